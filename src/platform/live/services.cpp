@@ -1,0 +1,66 @@
+// Live backend of the platform services: SDL message boxes, SDL's millisecond
+// clock, SDL_Delay and the SDL keyboard state. All calls come from the show's
+// one thread.
+#include "platform/services.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+TickSource tickSource = nullptr;
+
+// Latched by an SDL event watch when an Escape key-down event is queued, so a
+// press between two queries is reported even if the key is up again.
+bool escapePressedSinceQuery = false;
+bool escapeWatchInstalled = false;
+
+int SDLCALL watchEscape(void*, SDL_Event* event) {
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE)
+        escapePressedSinceQuery = true;
+    return 0;
+}
+
+} // namespace
+
+void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
+                             reinterpret_cast<SDL_Window*>(owner));
+}
+
+std::uint32_t tickCount() {
+    if (tickSource)
+        return tickSource();
+    return static_cast<std::uint32_t>(SDL_GetTicks64());
+}
+
+void setTickSource(TickSource source) { tickSource = source; }
+
+void sleepMs(std::uint32_t ms) { SDL_Delay(ms); }
+
+std::uint16_t queryEscapeKey() {
+    if (!escapeWatchInstalled && SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_AddEventWatch(watchEscape, nullptr);
+        escapeWatchInstalled = true;
+    }
+    const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(nullptr) : nullptr;
+    bool down = keys && keys[SDL_SCANCODE_ESCAPE];
+    std::uint16_t result = 0;
+    if (down)
+        result |= 0x8000;
+    if (escapePressedSinceQuery)
+        result |= 0x0001;
+    escapePressedSinceQuery = false;
+    return result;
+}
+
+void debugOutput(const char* text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+} // namespace platform
