@@ -56,9 +56,12 @@ dismiss_box() {
     local id
     id=$(wait_for_window "$1" 20)
     sleep 0.3
+    local boxes_before
+    boxes_before=$(box_lines | wc -l)
     xdotool key --window "$id" Return
+    # The box is gone, or the next one is up (X may give it the same id).
     local deadline=$((SECONDS + 5))
-    while windows_titled "$1" | grep -qx "$id"; do
+    while windows_titled "$1" | grep -qx "$id" && [ "$(box_lines | wc -l)" -eq "$boxes_before" ]; do
         [ $SECONDS -lt $deadline ] || fail "box \"$1\" stayed open after Return"
         sleep 0.1
     done
