@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     const Effect effects[] = {
         {"empty_frame", [](int) {}},
         {"textured_quad", [&](int) { drawTexturedQuad(-1, 1, 0, 1, -1, kelvo, 0, 0, 1, 1); }},
-        {"smear_wipe", [&](int) {
+        {"smear_wipe",
+         [&](int) {
              drawTexturedQuad(-1, 1, -1, 0.05, -1, kelvo, 0, 0, 0.525, 1);
              drawSmearWipe(1100, 1, 0.05, 1, -1, 1, -1, kelvo, 0.525, 0, 1, 1);
          }},
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
         {"colour_rays", [](int) { drawColourRays(50000); }},
         {"morph_hexagon", [](int) { drawMorphHexagon(1500, 3); }},
         {"spectrum_bars", [&](int) { drawSpectrumBars(-1, 1, 1, -1, 64, vubar, 256); }},
-        {"hexagon_over_bars", [&](int) {
+        {"hexagon_over_bars",
+         [&](int) {
              drawMorphHexagon(1500, 3);
              drawSpectrumBars(-1, 1, 1, -1, 64, vubar, 256);
          }},

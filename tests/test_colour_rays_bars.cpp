@@ -14,8 +14,8 @@ namespace {
 class ColourRaysBars : public EffectTest {};
 
 struct Corner {
-    float x, y;           // normalised device coordinates
-    float r, g, b;        // colour as drawn (clamped)
+    float x, y;    // normalised device coordinates
+    float r, g, b; // colour as drawn (clamped)
 };
 
 // The corners of quad `q` in emission order, from its feedback triangles
@@ -53,8 +53,8 @@ TEST_F(ColourRaysBars, BarsAtDemoTimeZeroRestOnTheAxisInTheirBaseAndBrightColour
     expectCorner(left[3], 0, 0);
     expectCorner(right[2], 0.8f, -0.18f);
     expectCorner(right[3], 0.8f, 0);
-    expectColour(left[0], 0.7885f, 0, 0);      // base (0.7885, 0, -0.7885), clamped
-    expectColour(left[2], 1, 1, 0.4115f);      // bright (1.9885, 1.2, 0.4115), clamped
+    expectColour(left[0], 0.7885f, 0, 0); // base (0.7885, 0, -0.7885), clamped
+    expectColour(left[2], 1, 1, 0.4115f); // bright (1.9885, 1.2, 0.4115), clamped
     expectColour(right[0], 1, 1, 0.4115f);
     expectColour(right[2], 0.7885f, 0, 0);
     // Row 9: top still at 0, 0.09 high, half-width 0.56.

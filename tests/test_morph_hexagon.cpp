@@ -34,16 +34,20 @@ Loop drawnLoop(unsigned clock, int morph) {
     return loop;
 }
 
-const Loop hourglassAt09 = {{-0.45, 0.45}, {0.45, 0.45}, {0.09, 0},
+const Loop hourglassAt09 = {{-0.45, 0.45}, {0.45, 0.45},   {0.09, 0},
                             {0.45, -0.45}, {-0.45, -0.45}, {-0.09, 0}};
-const Loop hexagonAt04 = {{0.4 * 0.8665558, 0.4 * -0.4990803}, {0.4 * 0.0015925, 0.4 * -0.9999987},
+const Loop hexagonAt04 = {{0.4 * 0.8665558, 0.4 * -0.4990803},  {0.4 * 0.0015925, 0.4 * -0.9999987},
                           {0.4 * -0.8649617, 0.4 * -0.5018378}, {0.4 * -0.8673494, 0.4 * 0.4976996},
-                          {0.4 * -0.0031851, 0.4 * 0.9999949}, {0.4 * 0.8657598, 0.4 * 0.5004597}};
+                          {0.4 * -0.0031851, 0.4 * 0.9999949},  {0.4 * 0.8657598, 0.4 * 0.5004597}};
 
 } // namespace
 
 TEST_F(MorphHexagon, DrawsTheListedLoops) {
-    struct Case { unsigned clock; int morph; Loop loop; } cases[] = {
+    struct Case {
+        unsigned clock;
+        int morph;
+        Loop loop;
+    } cases[] = {
         {0, 1, {{0, 0.4}, {0.4, 0}, {0.8, -0.4}, {0, -0.4}, {-0.8, -0.4}, {-0.4, 0}}},
         {2000, 1, hexagonAt04},
         {0, 2, hexagonAt04},
@@ -72,7 +76,10 @@ TEST_F(MorphHexagon, HalfwayPointsLieMidwayBetweenTheShapes) {
 }
 
 TEST_F(MorphHexagon, LateClocksAndUnknownMorphsDrawNothing) {
-    struct Case { unsigned clock; int morph; } cases[] = {{2001, 1}, {4000000000u, 2}, {0, 0}, {0, 4}, {1000, -1}};
+    struct Case {
+        unsigned clock;
+        int morph;
+    } cases[] = {{2001, 1}, {4000000000u, 2}, {0, 0}, {0, 4}, {1000, -1}};
     for (const Case& c : cases) {
         const auto prims = captureFeedback([&] { drawMorphHexagon(c.clock, c.morph); });
         EXPECT_TRUE(prims.empty()) << "morph " << c.morph << " clock " << c.clock;

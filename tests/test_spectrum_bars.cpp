@@ -13,7 +13,7 @@
 namespace {
 
 class SpectrumBars : public EffectTest {
-protected:
+  protected:
     void SetUp() override {
         EffectTest::SetUp();
         std::fill(std::begin(SpectrumBuffer), std::end(SpectrumBuffer), 0.0f);
@@ -38,9 +38,9 @@ std::vector<Bar> visibleBars(const std::vector<FeedbackPrimitive>& prims) {
     std::vector<Bar> bars;
     for (size_t q = 0; q + 1 < prims.size(); q += 2) {
         const auto& a = prims[q].vertices;
-        EXPECT_FLOAT_EQ(a[1].y, 0);          // base line at the bottom edge
+        EXPECT_FLOAT_EQ(a[1].y, 0); // base line at the bottom edge
         EXPECT_FLOAT_EQ(a[1].t, 1);
-        EXPECT_FLOAT_EQ(a[0].z, 0.55f);      // depth 0.1
+        EXPECT_FLOAT_EQ(a[0].z, 0.55f); // depth 0.1
         bars.push_back({a[0].x / kShowWidth * 2.0 - 1, a[2].x / kShowWidth * 2.0 - 1,
                         a[0].y / kShowHeight * 2.0 - 1, a[0].t});
     }
@@ -53,8 +53,10 @@ TEST_F(SpectrumBars, LowBarsAllShowWeightedBinZero) {
     SpectrumBuffer[0] = 2.0f;
     const auto bars = visibleBars(drawShowBars());
     ASSERT_EQ(bars.size(), 4u); // every other peak is 0: no height
-    const struct { double top; float row; } expected[] = {
-        {1, 0}, {0.26, 0.37f}, {0.62, 0.19f}, {0.98, 0.01f}};
+    const struct {
+        double top;
+        float row;
+    } expected[] = {{1, 0}, {0.26, 0.37f}, {0.62, 0.19f}, {0.98, 0.01f}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(bars[i].top, expected[i].top, 1e-5) << "bar " << i;
         EXPECT_NEAR(bars[i].topRow, expected[i].row, 1e-5) << "bar " << i;
@@ -114,10 +116,12 @@ TEST_F(SpectrumBars, WeightingRepeatsOnItsOwnResultWithoutARefill) {
 
 TEST_F(SpectrumBars, ArgumentsReachingPastTheSpectrumDrawAndChangeNothing) {
     SpectrumBuffer[0] = 2.0f;
-    struct Case { int bands, bins; } cases[] = {{-1, 256}, {-5, 256}, {64, 32}, {64, 1024}};
+    struct Case {
+        int bands, bins;
+    } cases[] = {{-1, 256}, {-5, 256}, {64, 32}, {64, 1024}};
     for (const Case& c : cases) {
-        const auto prims = captureFeedback(
-            [&] { drawSpectrumBars(-1, 1, 1, -1, c.bands, texture, c.bins); });
+        const auto prims =
+            captureFeedback([&] { drawSpectrumBars(-1, 1, 1, -1, c.bands, texture, c.bins); });
         EXPECT_TRUE(prims.empty()) << c.bands << " bands, " << c.bins << " bins";
         EXPECT_EQ(SpectrumBuffer[0], 2.0f);
         EXPECT_EQ(PeakBuffer[0], 0);

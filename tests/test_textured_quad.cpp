@@ -10,7 +10,7 @@
 namespace {
 
 class TexturedQuad : public EffectTest {
-protected:
+  protected:
     GLWrapper::Texture texture = makePatternTexture();
 };
 
@@ -31,15 +31,23 @@ TEST_F(TexturedQuad, EmitsCornersWithTheirTextureCoordinatesAndLeavesWhiteUntext
     const FeedbackVertex& v1 = prims[0].vertices[1];
     const FeedbackVertex& v2 = prims[1].vertices[1];
     const FeedbackVertex& v3 = prims[0].vertices[2];
-    EXPECT_FLOAT_EQ(v0.x, 256); EXPECT_FLOAT_EQ(v0.y, 576);
-    EXPECT_FLOAT_EQ(v1.x, 256); EXPECT_FLOAT_EQ(v1.y, 192);
-    EXPECT_FLOAT_EQ(v2.x, 768); EXPECT_FLOAT_EQ(v2.y, 192);
-    EXPECT_FLOAT_EQ(v3.x, 768); EXPECT_FLOAT_EQ(v3.y, 576);
+    EXPECT_FLOAT_EQ(v0.x, 256);
+    EXPECT_FLOAT_EQ(v0.y, 576);
+    EXPECT_FLOAT_EQ(v1.x, 256);
+    EXPECT_FLOAT_EQ(v1.y, 192);
+    EXPECT_FLOAT_EQ(v2.x, 768);
+    EXPECT_FLOAT_EQ(v2.y, 192);
+    EXPECT_FLOAT_EQ(v3.x, 768);
+    EXPECT_FLOAT_EQ(v3.y, 576);
     EXPECT_FLOAT_EQ(v0.z, 0.625f);
-    EXPECT_FLOAT_EQ(v0.s, 0.1f); EXPECT_FLOAT_EQ(v0.t, 0.2f);
-    EXPECT_FLOAT_EQ(v1.s, 0.1f); EXPECT_FLOAT_EQ(v1.t, 0.4f);
-    EXPECT_FLOAT_EQ(v2.s, 0.3f); EXPECT_FLOAT_EQ(v2.t, 0.4f);
-    EXPECT_FLOAT_EQ(v3.s, 0.3f); EXPECT_FLOAT_EQ(v3.t, 0.2f);
+    EXPECT_FLOAT_EQ(v0.s, 0.1f);
+    EXPECT_FLOAT_EQ(v0.t, 0.2f);
+    EXPECT_FLOAT_EQ(v1.s, 0.1f);
+    EXPECT_FLOAT_EQ(v1.t, 0.4f);
+    EXPECT_FLOAT_EQ(v2.s, 0.3f);
+    EXPECT_FLOAT_EQ(v2.t, 0.4f);
+    EXPECT_FLOAT_EQ(v3.s, 0.3f);
+    EXPECT_FLOAT_EQ(v3.t, 0.2f);
     for (const auto& p : prims)
         for (const auto& v : p.vertices)
             EXPECT_TRUE(v.r == 1 && v.g == 1 && v.b == 1 && v.a == 1);
@@ -66,11 +74,14 @@ TEST_F(TexturedQuad, TextureRectFillsTheViewportUprightAtDepthZero) {
 }
 
 TEST_F(TexturedQuad, OnlyCounterClockwiseCornerPairsAreDrawn) {
-    struct Case { double x1, y1, x2, y2; bool drawn; } cases[] = {
-        {-1, 1, 1, -1, true},   // upper left to lower right
-        {1, -1, -1, 1, true},   // lower right to upper left
-        {-1, -1, 1, 1, false},  // mirrored vertically
-        {1, 1, -1, -1, false},  // mirrored horizontally
+    struct Case {
+        double x1, y1, x2, y2;
+        bool drawn;
+    } cases[] = {
+        {-1, 1, 1, -1, true},  // upper left to lower right
+        {1, -1, -1, 1, true},  // lower right to upper left
+        {-1, -1, 1, 1, false}, // mirrored vertically
+        {1, 1, -1, -1, false}, // mirrored horizontally
     };
     for (const Case& c : cases) {
         auto prims = captureFeedback(
@@ -85,8 +96,8 @@ TEST_F(TexturedQuad, SmearWipeSplitsAndPrintsOneLinePerDrawingCall) {
         unsigned time;
         int mode;
         bool draws;
-        float splitY;    // window y of the split (y = -1 at the bottom)
-        float splitT;    // texture row at the split
+        float splitY; // window y of the split (y = -1 at the bottom)
+        float splitT; // texture row at the split
         const char* line;
     } cases[] = {
         {0, 1, true, 0, 1, "-1.00 - 0.00\n"},
@@ -135,7 +146,9 @@ TEST_F(TexturedQuad, SmearWipeKeepsThePictureAboveTheSplitAndSmearsOneRowBelow) 
     drawTexturedQuad(-1, 1, -1, 0.05, -1, texture, 0, 0, 0.525, 1);
     scheduleWipe(1000, 1, texture);
     const auto frame = readFrame();
-    auto green = [&](int x, int y) { return frame[(static_cast<size_t>(y) * kShowWidth + x) * 3 + 1]; };
+    auto green = [&](int x, int y) {
+        return frame[(static_cast<size_t>(y) * kShowWidth + x) * 3 + 1];
+    };
     // Above the split both parts show the same row; below it the right part
     // repeats the split row (t = 0.5) while the left part goes on.
     EXPECT_NEAR(green(900, 600), green(100, 600), 1);

@@ -13,7 +13,7 @@
 namespace {
 
 class TitleSplit : public EffectTest {
-protected:
+  protected:
     GLWrapper::Texture title = makePatternTexture();
 };
 
@@ -46,12 +46,15 @@ TEST_F(TitleSplit, TimeZeroShowsTheWholePictureUndistorted) {
 }
 
 TEST_F(TitleSplit, PartsComeAndGoAtTheirTimes) {
-    struct Case { unsigned time; bool smear, upper, lower; } cases[] = {
-        {0, false, true, true},    // the smear has no height yet
-        {1411, true, true, true},  // a sliver of the lower part at the left edge
-        {1412, true, true, false}, // the lower part is off screen
-        {3299, true, true, false}, // the upper part is a hair high
-        {3300, true, false, false},// and now culled
+    struct Case {
+        unsigned time;
+        bool smear, upper, lower;
+    } cases[] = {
+        {0, false, true, true},     // the smear has no height yet
+        {1411, true, true, true},   // a sliver of the lower part at the left edge
+        {1412, true, true, false},  // the lower part is off screen
+        {3299, true, true, false},  // the upper part is a hair high
+        {3300, true, false, false}, // and now culled
         {3500, true, false, false},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@ using Outline = Point[6];
 // Apex, side midpoint, corner, midpoint, corner, midpoint.
 const Outline triangle = {{0, 0.5f}, {0.5f, 0}, {1, -0.5f}, {0, -0.5f}, {-1, -0.5f}, {-0.5f, 0}};
 // Two triangles meeting at a waist 0.2 wide.
-const Outline hourglass = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.1f, 0},
+const Outline hourglass = {{-0.5f, 0.5f}, {0.5f, 0.5f},   {0.1f, 0},
                            {0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.1f, 0}};
 
 // Standing on a corner, clockwise from the lower right: (sin, cos) of k * p / 3

@@ -9,9 +9,9 @@ float PeakBuffer[512];
 
 namespace {
 
-constexpr double peakDecay = 0.97;   // per call, not per unit of time
-constexpr double heightScale = 18;   // display units per unit of magnitude
-constexpr double gapShare = 0.1;     // of the bar pitch, right of each bar
+constexpr double peakDecay = 0.97; // per call, not per unit of time
+constexpr double heightScale = 18; // display units per unit of magnitude
+constexpr double gapShare = 0.1;   // of the bar pitch, right of each bar
 constexpr float depth = 0.1f;
 
 // The four lowest bars all show bin 0: the lowest bins dominate the spectrum.

@@ -11,7 +11,9 @@ void EffectTest::SetUpTestSuite() {
         context = std::make_unique<platform::OffscreenContext>(kShowWidth, kShowHeight);
 }
 
-void EffectTest::TearDownTestSuite() { context.reset(); }
+void EffectTest::TearDownTestSuite() {
+    context.reset();
+}
 
 void EffectTest::SetUp() {
     ASSERT_TRUE(context && context->ok());

@@ -28,7 +28,7 @@ std::vector<unsigned char> readFrame();
 
 // One context for a whole test program; each test starts from applyShowState().
 class EffectTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
