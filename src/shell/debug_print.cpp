@@ -1,4 +1,4 @@
-// debugPrint over the platform's debug output.
+// debugPrint: format into a fixed buffer and hand the text to the platform.
 #include "shell/debug_print.h"
 
 #include "platform/services.h"
@@ -8,6 +8,7 @@
 
 void debugPrint(const char* format, ...) {
     char text[2048];
+    text[0] = '\0'; // an encoding error in the format leaves an empty line
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
