@@ -1,0 +1,55 @@
+// Control of the capture backend, for the capture program only: the frame rate
+// of the virtual clock, the demo times of the frames, and the sink that receives
+// every presented frame. The show itself never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+namespace platform::capture {
+
+// Size of the offscreen framebuffer and of every captured frame, in pixels.
+constexpr int frameWidth = 1024;
+constexpr int frameHeight = 768;
+
+// One presented frame, handed to the sink before the (no-op) buffer swap.
+struct CapturedFrame {
+    // frameWidth x frameHeight RGBA pixels, bottom row first (OpenGL order);
+    // valid only during the sink call. Null when the sink asked for no pixels.
+    const std::uint8_t* pixels = nullptr;
+    // True for the frames presented after the music start (the video frames);
+    // false for the loading frames.
+    bool clockStarted = false;
+    // Milliseconds since the music start: the demo time the frame was drawn
+    // for. 0 for the loading frames.
+    std::uint32_t demoTime = 0;
+    // Index of the frame among the video frames (0 = demo time 0), or among
+    // the loading frames when clockStarted is false.
+    std::uint64_t index = 0;
+};
+
+// Called on the show's thread for each presented frame. It may call
+// platform::postQuit() to end the show after this frame.
+using FrameSink = std::function<void(const CapturedFrame&)>;
+
+// Sets the virtual clock's frame rate, 1 to 1000 frames per second (default
+// 60); values outside are clamped. The tick counter advances by 1000 / fps ms
+// per presented frame, computed from the frame count, so it never drifts.
+void setFrameRate(int framesPerSecond);
+
+// Demo time in ms of video frame `index` (0 = the first frame after the music
+// start); must not decrease with the index and must be 0 for index 0.
+using FrameTimeline = std::function<std::uint32_t(std::uint64_t index)>;
+// Replaces the default timeline floor(index * 1000 / fps); null restores it.
+void setFrameTimeline(FrameTimeline timeline);
+
+// Registers the sink; `wantsPixels` false skips the read-back (the frame is
+// then finished with glFinish before the sink is called, so the sink's
+// timestamps measure whole frames). Null removes it.
+void setFrameSink(FrameSink sink, bool wantsPixels);
+
+// Where the show's debug text goes (stderr by default); null discards it.
+void setDebugOutput(std::FILE* out);
+
+} // namespace platform::capture

@@ -1,0 +1,45 @@
+// State shared by the capture backend's services, window and audio files: the
+// virtual clock, the frame sink and the debug-output target. Backend-internal.
+#pragma once
+
+#include "platform/capture/capture_control.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::capture {
+
+struct CaptureState {
+    int framesPerSecond = 60;
+    FrameTimeline timeline; // null: floor(index * 1000 / fps)
+    FrameSink sink;
+    bool sinkWantsPixels = false;
+    std::FILE* debugOutput = stderr;
+
+    // Frames presented so far in the current phase: loading frames until the
+    // music starts, video frames after it.
+    std::uint64_t framesPresented = 0;
+    bool musicStarted = false;
+    // Virtual tick counter value at the music start (ms); demo time 0.
+    std::uint32_t musicStartTick = 0;
+    std::vector<std::uint8_t> pixels; // read-back buffer, RGBA
+};
+
+// The one state of the backend. Plain initialisation: ready before the show's
+// static initialisation calls in.
+CaptureState& captureState();
+
+// The virtual tick counter: floor(frames * 1000 / fps) ms while loading, from 0;
+// after the music start, musicStartTick plus the timeline's demo time of the
+// next video frame. Sleeps do not move it.
+std::uint32_t virtualTicks();
+
+// Marks the music start: demo time 0 is now, and the frames presented from
+// here on are video frames. Only the first call counts.
+void startMusicClock();
+
+// Reads the frame just drawn (when the sink wants pixels), hands it to the
+// sink and advances the virtual clock by one frame.
+void presentCapturedFrame(int width, int height);
+
+} // namespace platform::capture

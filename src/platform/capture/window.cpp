@@ -1,0 +1,166 @@
+// Capture window backend: SDL's offscreen video driver (an EGL pbuffer, llvmpipe
+// when there is no GPU), a virtual 1024 x 768 display, and a present that hands
+// each frame to the capture sink. No desktop is ever touched.
+#include "platform/window.h"
+
+#include "platform/capture/capture_state.h"
+#include "platform/capture/native_window.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// Events are only ever the quit messages posted by postQuit().
+int pendingQuits = 0;
+
+void reportSdlError(const char* what) {
+    std::fprintf(stderr, "capture window: %s: %s\n", what, SDL_GetError());
+}
+
+} // namespace
+
+bool registerWindowClass(const char*) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reportSdlError("offscreen video");
+        return false;
+    }
+    return true;
+}
+
+void unregisterWindowClass(const char*) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The virtual display has exactly one mode: the capture frame size.
+bool readDisplayMode(DisplayMode& mode) {
+    mode = DisplayMode{capture::frameWidth, capture::frameHeight, 32};
+    return true;
+}
+
+bool switchDisplayMode(const DisplayMode& mode) {
+    if (mode.width != capture::frameWidth || mode.height != capture::frameHeight) {
+        std::fprintf(stderr, "capture window: only %dx%d can be captured, not %dx%d\n",
+                     capture::frameWidth, capture::frameHeight, mode.width, mode.height);
+        return false;
+    }
+    return true;
+}
+
+void hideCursor() {}
+
+WindowHandle createWindow(const char* title, int width, int height, bool) {
+    // Handles are never freed, so a handle kept after destroyWindow stays safe.
+    auto* window = new NativeWindow{nullptr, width, height};
+    window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    if (!window->sdl) {
+        reportSdlError("create window");
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
+int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
+    if (!window || !window->sdl)
+        return 0;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        reportSdlError("OpenGL library");
+        return 0;
+    }
+    const int channelBits = format.colorBits >= 24 ? 8 : 5;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    return 1;
+}
+
+bool setPixelFormat(WindowHandle window, int formatNumber) {
+    if (!window || !window->sdl || formatNumber != 1)
+        return false;
+    // SDL fixes a window's surface when the window is made: remake it with the
+    // attributes chosen above.
+    const char* title = SDL_GetWindowTitle(window->sdl);
+    SDL_Window* remade = SDL_CreateWindow(title, 0, 0, window->width, window->height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = remade;
+    if (!remade) {
+        reportSdlError("create OpenGL window");
+        return false;
+    }
+    return true;
+}
+
+GLContextHandle createContext(WindowHandle window) {
+    if (!window || !window->sdl)
+        return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
+    if (!context) {
+        reportSdlError("create OpenGL context");
+        return nullptr;
+    }
+    // SDL makes a new context current at once; the show does that as its own step.
+    SDL_GL_MakeCurrent(window->sdl, nullptr);
+    return new NativeGLContext{context};
+}
+
+bool makeCurrent(WindowHandle window, GLContextHandle context) {
+    if (!context)
+        return SDL_GL_MakeCurrent(window && window->sdl ? window->sdl : nullptr, nullptr) == 0;
+    if (!window || !window->sdl)
+        return false;
+    if (SDL_GL_MakeCurrent(window->sdl, context->sdl) != 0) {
+        reportSdlError("make OpenGL context current");
+        return false;
+    }
+    return true;
+}
+
+void deleteContext(GLContextHandle context) {
+    if (!context)
+        return;
+    SDL_GL_DeleteContext(context->sdl);
+    delete context;
+}
+
+void showWindow(WindowHandle) {}
+
+void destroyWindow(WindowHandle window) {
+    if (!window || !window->sdl)
+        return;
+    if (SDL_GL_GetCurrentWindow() == window->sdl)
+        SDL_GL_MakeCurrent(window->sdl, nullptr);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+}
+
+bool takeEvent(WindowEvent& event) {
+    if (pendingQuits == 0)
+        return false;
+    --pendingQuits;
+    event = WindowEvent{};
+    event.kind = WindowEvent::Kind::quit;
+    return true;
+}
+
+void postQuit() {
+    ++pendingQuits;
+}
+
+void swapBuffers(WindowHandle window) {
+    if (!window || !window->sdl)
+        return;
+    capture::presentCapturedFrame(window->width, window->height);
+    SDL_GL_SwapWindow(window->sdl);
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+// Statistics and layout of the --bench table.
+#include "frame_bench.h"
+
+#include "show_windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The value below which `fraction` of the sorted samples lie (nearest rank).
+double percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const size_t rank =
+        static_cast<size_t>(std::ceil(fraction * static_cast<double>(samples.size())));
+    return samples[std::clamp<size_t>(rank, 1, samples.size()) - 1];
+}
+
+} // namespace
+
+void printBenchTable(std::FILE* out, const std::vector<FrameTiming>& frames,
+                     const std::vector<double>& emptyFrameMs, int loadingFrames, double loadMs) {
+    const double empty = percentile(emptyFrameMs, 0.5);
+    std::fprintf(out, "%-13s  %-22s  %6s  %9s  %9s  %8s\n", "window (ms)", "scene", "frames",
+                 "median ms", "p95 ms", "x empty");
+    std::uint32_t first = 0;
+    for (const ShowWindow& window : showWindows) {
+        std::vector<double> ms;
+        for (const FrameTiming& f : frames)
+            if (f.demoTime >= first && f.demoTime <= window.last)
+                ms.push_back(f.ms);
+        const double median = percentile(ms, 0.5);
+        char range[32];
+        std::snprintf(range, sizeof range, "%u-%u", first, window.last);
+        std::fprintf(out, "%-13s  %-22s  %6zu  %9.2f  %9.2f  %8.1f\n", range, window.scene,
+                     ms.size(), median, percentile(ms, 0.95), empty > 0 ? median / empty : 0.0);
+        first = window.last + 1;
+    }
+    std::fprintf(out, "empty frame (clear and present): median %.2f ms over %zu frames\n", empty,
+                 emptyFrameMs.size());
+    std::fprintf(out, "load sequence: %.0f ms, %d loading frames\n", loadMs, loadingFrames);
+}
