@@ -458,7 +458,7 @@ void compose(Mix& mix) {
     const float intro[] = {81, 76, 72, 79, 76, 84};
     for (int i = 0; i < 6; ++i)
         bell(mix, 0.2 + i * 0.5, intro[i], 0.5f + 0.08f * i, i % 2 ? 0.5f : -0.5f);
-    riser(mix, 1.9, 3.5, 0.6f);
+    riser(mix, 1.9, 3.5, 0.35f);
 
     // Build (3.5 - 15.3 s): the kick from 3.5, bass from 5, hats from 8,
     // plucks from 9, claps from 12, a riser and snare roll into 15.3.
@@ -487,7 +487,7 @@ void compose(Mix& mix) {
                 clap(mix, t, 0.5f);
         }
     }
-    riser(mix, 12.8, 15.3, 0.9f);
+    riser(mix, 12.8, 15.3, 0.5f);
     snareRoll(mix, 14.3, 15.3);
 
     // Breakdown (15.3 - 25 s): no beat; wide chords, echoing plucks, the
@@ -496,19 +496,19 @@ void compose(Mix& mix) {
     boom(mix, 15.3, 0.9f);
     for (int bar = barAt(15.3); bar <= barAt(24.9); ++bar) {
         double start = std::max(stepTime(bar, 0), 15.3);
-        pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 1), 0.75f, 900, 3200, 0.3f, 1.5f);
+        pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 1), 0.42f, 900, 3200, 0.3f, 1.5f);
         bass(mix, start, stepTime(bar + 1, 0) - start - 0.05, kRoots[chordOf(bar)] - 12, 0.35f, 180, 0.5f);
         for (int step = 0; step < 16; step += 3)
             if (stepTime(bar, step) >= 15.3)
-                pluck(mix, stepTime(bar, step), kTriads[chordOf(bar)][(step / 3) % 3] + 24, 0.35f, 1800,
+                pluck(mix, stepTime(bar, step), kTriads[chordOf(bar)][(step / 3) % 3] + 24, 0.25f, 1800,
                       (step / 3) % 2 ? 0.7f : -0.7f, 6);
     }
     for (const MelodyNote& m : kMelody) {
         double t = stepTime(barAt(17.0), m.step);
         if (t < 23.0)
-            bell(mix, t, m.note + 12, 0.45f, 0.2f);
+            bell(mix, t, m.note + 12, 0.35f, 0.2f);
     }
-    riser(mix, 22.0, 25.0, 1.0f);
+    riser(mix, 22.0, 25.0, 0.55f);
     snareRoll(mix, 23.0, 25.0);
     for (int step = 0; step < 8; ++step) // kick roll over the last bar
         kick(mix, stepTime(barAt(23.0), step * 2), 0.5f + 0.05f * step);
@@ -517,7 +517,7 @@ void compose(Mix& mix) {
     // crashes on every second bar as the hexagon changes shape.
     for (int bar = barAt(25.0); bar < barAt(39.0); ++bar) {
         int i = bar - barAt(25.0);
-        drumsBar(mix, bar, true, true, true, true, 1.0f);
+        drumsBar(mix, bar, true, true, true, true, 1.5f);
         drivingBassBar(mix, bar, 300 + 40 * i, 4.5f);
         arpBar(mix, bar, 0.4f, 1500 + 150 * i, 1);
         pad(mix, stepTime(bar, 0), 4 * kBeat, padVoicing(bar, 1), 0.45f, 1500, 2500, 0.05f, 0.3f);
@@ -532,7 +532,7 @@ void compose(Mix& mix) {
     boom(mix, 39.0, 0.8f);
     for (int bar = barAt(39.0); bar <= barAt(45.9); ++bar) {
         double start = stepTime(bar, 0);
-        pad(mix, start, 4 * kBeat, padVoicing(bar, 0), 0.7f, 600, 1400, 0.5f, 1.6f);
+        pad(mix, start, 4 * kBeat, padVoicing(bar, 0), 0.4f, 600, 1400, 0.5f, 1.6f);
         bass(mix, start, 4 * kBeat - 0.1, kRoots[chordOf(bar)] - 12, 0.3f, 150, 0.3f);
     }
     for (int i = 0; i < 12; ++i) {
@@ -540,7 +540,7 @@ void compose(Mix& mix) {
         int bar = barAt(t);
         bell(mix, t, kTriads[chordOf(bar)][i % 3] + 24 - (i % 4 == 3 ? 12 : 0), 0.35f, i % 2 ? 0.6f : -0.6f);
     }
-    riser(mix, 44.4, 46.0, 0.8f);
+    riser(mix, 44.4, 46.0, 0.45f);
 
     // Second build (46 - 55 s): half-time kick, then four to the floor from
     // 49, bass and hats joining, plucks opening up, roll into 55.
@@ -567,14 +567,14 @@ void compose(Mix& mix) {
         double start = std::max(stepTime(bar, 0), 46.0);
         pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 0), 0.5f, 500, 2500, 0.1f, 0.4f);
     }
-    riser(mix, 52.0, 55.0, 1.0f);
+    riser(mix, 52.0, 55.0, 0.55f);
     snareRoll(mix, 53.0, 55.0);
 
     // Finale (55 - 61 s): everything, the melody an octave up, then the last
     // chord at 61 s ringing out past the end of the show.
     boom(mix, 55.0, 1.0f);
     for (int bar = barAt(55.0); bar < barAt(61.0); ++bar) {
-        drumsBar(mix, bar, true, true, true, true, 1.1f);
+        drumsBar(mix, bar, true, true, true, true, 1.6f);
         drivingBassBar(mix, bar, 700, 5.0f);
         arpBar(mix, bar, 0.45f, 2800, 1);
         pad(mix, stepTime(bar, 0), 4 * kBeat, padVoicing(bar, 1), 0.55f, 2000, 3500, 0.05f, 0.3f);

@@ -86,7 +86,7 @@ Bytes makeTitlePicture() {
     paintStars(canvas, 700, horizon, 12);
 
     // A striped synthwave sun setting behind the mountains.
-    const float sunX = 300, sunY = 392, sunR = 118;
+    const float sunX = 190, sunY = 350, sunR = 108;
     canvas.addGlow(sunX, sunY, 260, hexColour(0xff3f7a) * 0.45f);
     canvas.shade([&](float x, float y, Rgb c) {
         float d = std::hypot(x - sunX, y - sunY);
@@ -130,7 +130,7 @@ Bytes makeTitlePicture() {
         if (rr < 1.02f) {
             float nz = std::sqrt(std::max(0.f, 1 - rr));
             float light = clamp01(-0.62f * nx + 0.2f * ny + 0.76f * nz);
-            float lat = ny * 9 + 1.6f * fbm(nx * 3, ny * 14, 4, 21);
+            float lat = ny * 9 + 0.9f * fbm(nx * 1.5f, ny * 7, 4, 21);
             float band = 0.5f + 0.5f * std::sin(lat * 2.2f);
             Rgb surface = mix(hexColour(0x1f5f8f), hexColour(0x9fe8e0), band);
             surface = mix(surface, hexColour(0xe07ab0), clamp01(fbm(nx * 6, ny * 20, 3, 22)) * 0.6f);
@@ -144,8 +144,10 @@ Bytes makeTitlePicture() {
 
     // Mountain range on the horizon, lit from the sun at its edges.
     auto ridge = [&](float x) {
-        return horizon - 30 - 75 * clamp01(0.5f + fbm(x / 170, 3.7f, 5, 31)) -
-               25 * std::exp(-std::pow((x - 660) / 140, 2.f));
+        // A valley in front of the sun lets its stripes show.
+        float valley = 0.25f + 0.75f * smoothstep(50, 230, std::abs(x - sunX));
+        return horizon - valley * (30 + 75 * clamp01(0.5f + fbm(x / 170, 3.7f, 5, 31)) +
+                                   25 * std::exp(-std::pow((x - 660) / 140, 2.f)));
     };
     canvas.shade([&](float x, float y, Rgb c) {
         float top = ridge(x);
@@ -173,7 +175,10 @@ Bytes makeTitlePicture() {
         float du = std::abs(u / spacing - std::round(u / spacing)) * spacing * dy;
         float v = 900 / dy;
         float dv = std::abs(v - std::round(v)) * dy * dy / 900;
-        float lines = std::max(clamp01(1.4f - du), clamp01(1.3f - dv));
+        // Lines fade out near the horizon, where they would crowd into moire.
+        float across = clamp01(1.3f - dv) * smoothstep(2, 9, dy * dy / 900);
+        float along = clamp01(1.4f - du) * smoothstep(0, 30, dy);
+        float lines = std::max(across, along);
         Rgb neon = mix(hexColour(0xff3fc0), hexColour(0x3fd8ff), fade);
         return floor + neon * lines * (0.25f + 0.85f * fade) + hexColour(0xff2f8a) * std::exp(-dy / 14) * 0.5f;
     });
@@ -206,7 +211,8 @@ Bytes makeKelvoPicture() {
         rays = std::pow(clamp01(rays), 2.2f);
         float curtain = smoothstep(edge - 10, edge + 40, y) * std::exp(-std::max(0.f, y - edge) / 230);
         Rgb green = mix(hexColour(0x2fff9a), hexColour(0x8a3fff), smoothstep(edge + 50, edge - 20, y));
-        return sky + green * (curtain * rays * 0.95f);
+        float folds = 0.45f + 0.55f * clamp01(0.5f + fbm(x / 280, 1.5f, 3, 48));
+        return sky + green * (curtain * rays * folds * 1.1f);
     });
     paintStars(canvas, 380, shore, 43);
 
@@ -251,7 +257,7 @@ Bytes makeKelvoPicture() {
     for (int y = int(shore) + 1; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
             float dy = y - shore;
-            float wobble = 3 * std::sin(dy * 0.35f + 2 * std::sin(x * 0.02f)) * (dy / 200);
+            float wobble = 2.5f * std::sin(dy * 0.12f + 1.5f * std::sin(x * 0.013f)) * (0.2f + dy / 200);
             int sx = std::clamp(int(x + wobble), 0, kScreenWidth - 1);
             int sy = std::clamp(int(shore - dy * 1.1f), 0, kScreenHeight - 1);
             Rgb mirrored = canvas.at(sx, sy);
@@ -261,7 +267,7 @@ Bytes makeKelvoPicture() {
     canvas.shade([&](float, float y, Rgb c) {
         return c + hexColour(0x7fffd8) * (std::exp(-std::abs(y - shore) / 4) * 0.35f);
     });
-    drawTitle(canvas, typeface, "KELVO", 40, 14, 930, 740, hexColour(0x2fff9a) * 0.4f, 6,
+    drawTitle(canvas, typeface, "KELVO", 40, 14, 870, 740, hexColour(0x2fff9a) * 0.4f, 6,
               [](float, float) { return hexColour(0xdfffee); });
     vignette(canvas, 0.3f);
     return canvas.toJpeg(kQuality);
@@ -346,14 +352,21 @@ Bytes makeEnvmapPicture() {
         float azimuth = std::atan2(dx, -dz);
         Rgb c;
         if (elevation > 0) {
+            // Clouds on a plane above, so the pattern has no seam around the ball.
             float e = elevation / 1.5708f;
             c = mix(hexColour(0x7fd0e8), hexColour(0x0a2450), std::pow(e, 0.6f));
-            float cloud = fbm(azimuth * 2.5f, e * 6, 5, 61);
-            c = c + hexColour(0xffffff) * (clamp01(cloud * 1.6f) * 0.35f * (1 - e));
+            float k = 1 / (dy + 0.2f);
+            float cloud = fbm(dx * k * 1.5f, dz * k * 1.5f, 5, 61);
+            c = c + hexColour(0xffffff) * (clamp01(cloud * 1.6f) * 0.4f * (1 - e));
         } else {
+            // A dark floor of tiles with a warm sheen towards the horizon.
             float e = -elevation / 1.5708f;
-            c = mix(hexColour(0x2a3a20), hexColour(0x050806), std::pow(e, 0.5f));
-            c = c * (0.7f + 0.3f * fbm(azimuth * 6, e * 12, 3, 62));
+            float k = 1 / std::max(0.04f, -dy);
+            float u = dx * k * 2, v = dz * k * 2;
+            float grout = std::min(std::abs(u - std::round(u)), std::abs(v - std::round(v)));
+            float tile = 0.75f + 0.25f * smoothstep(0.0f, 0.06f, grout);
+            c = mix(hexColour(0x9a4a78), hexColour(0x2a1838), std::pow(e, 0.4f)) * tile;
+            c = c + hexColour(0x30ffb0) * (0.25f * std::exp(-e * 5));
         }
         c = c + hexColour(0xfff0d0) * (std::exp(-std::abs(elevation) * 25) * 0.9f); // horizon glow
         // Bright lights: a sun and two long strip lights, for sharp wet highlights.
@@ -366,6 +379,9 @@ Bytes makeEnvmapPicture() {
         c = c + light(-1.6f, 0.35f, 0.05f, 0.5f, hexColour(0xd0f0ff) * 1.6f);
         c = c + light(2.6f, 0.2f, 0.7f, 0.04f, hexColour(0xffe0f0) * 1.4f);
         c = c + light(-0.4f, 1.2f, 0.6f, 0.08f, hexColour(0xc0ffe0) * 0.9f);
+        for (int i = 0; i < 24; ++i) // distant lights along the horizon
+            c = c + light(-3.1f + 0.26f * i + 0.1f * hash01(i, 0, 63), -0.04f - 0.05f * hash01(i, 1, 63),
+                          0.015f, 0.015f, mix(hexColour(0xff9f40), hexColour(0xff50a0), hash01(i, 2, 63)) * 1.5f);
         return c;
     };
     canvas.shade([&](float x, float y, Rgb) {
