@@ -740,25 +740,18 @@ Stereo master(Mix& mix) {
         out.l[i] *= k * k;
         out.r[i] *= k * k;
     }
-    // Level: a gain to the target loudness, the limiter, and a second round
-    // to make up for what the limiter took.
-    float gain = 1;
+    // Level: a gain to the target loudness, the limiter, then the gain once
+    // more corrected by what the limiter took, and the limiter again.
+    float gain = float(std::pow(10.0, (kTargetLufs - integratedLoudness(out)) / 20));
     Stereo levelled;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         levelled = out;
-        double loudness = 0;
-        if (round == 0) {
-            loudness = integratedLoudness(levelled);
-            gain = float(std::pow(10.0, (kTargetLufs - loudness) / 20));
-            continue;
-        }
         for (int i = 0; i < kFrames; ++i) {
             levelled.l[i] *= gain;
             levelled.r[i] *= gain;
         }
         limit(levelled, kCeiling);
-        loudness = integratedLoudness(levelled);
-        gain *= float(std::pow(10.0, (kTargetLufs - loudness) / 20));
+        gain *= float(std::pow(10.0, (kTargetLufs - integratedLoudness(levelled)) / 20));
     }
     return levelled;
 }
