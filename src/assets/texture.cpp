@@ -1,0 +1,82 @@
+// Image textures: decode, reorder to RGB(A) top row first, build mipmaps.
+#include "assets/texture.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace GLWrapper {
+
+std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int& components) {
+    components = picture.bitsPerPixel / 8;
+    // Rows closer than one row's bytes would overlap: not a picture.
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(picture.width) * components;
+    if ((components != 3 && components != 4) || picture.width <= 0 || picture.height <= 0 ||
+        !picture.topRow || (picture.pitch < rowBytes && -picture.pitch < rowBytes)) {
+        components = 0;
+        return {};
+    }
+    const std::size_t w = static_cast<std::size_t>(picture.width);
+    const std::size_t n = static_cast<std::size_t>(components);
+    std::vector<unsigned char> texels(w * picture.height * n);
+    for (int i = 0; i < picture.height; ++i) {
+        const unsigned char* row = picture.topRow + i * picture.pitch;
+        unsigned char* out = texels.data() + i * w * n;
+        // The decoder gives blue, green, red(, alpha); the texture wants red
+        // first. 32-bit pixels get the same exchange so their colours are true.
+        for (std::size_t j = 0; j < w; ++j) {
+            out[j * n + 0] = row[j * n + 2];
+            out[j * n + 1] = row[j * n + 1];
+            out[j * n + 2] = row[j * n + 0];
+            if (n == 4)
+                out[j * n + 3] = row[j * n + 3];
+        }
+    }
+    return texels;
+}
+
+Texture::Texture(const char* fileName) : fromFile(true) {
+    platform::DecodedImage picture = platform::decodeImageFile(fileName);
+    int components = 0;
+    std::vector<unsigned char> texels = packTexels(picture, components);
+    if (components != 0) {
+        width = picture.width;
+        height = picture.height;
+    }
+    picture = {};
+
+    glGenTextures(1, &glName);
+    glBindTexture(GL_TEXTURE_2D, glName);
+    if (components != 0) {
+        // Rows are tightly packed; a row length that is not a multiple of 4
+        // bytes would be skewed at OpenGL's default alignment.
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height,
+                          components == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Texture::setClamp() {
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+}
+
+void Texture::setRepeat() {
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void Texture::enable() {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, glName);
+}
+
+void Texture::disable() { glDisable(GL_TEXTURE_2D); }
+
+} // namespace GLWrapper

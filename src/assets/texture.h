@@ -1,0 +1,39 @@
+// GLWrapper::Texture: a small value handle on a mipmapped OpenGL texture made
+// from an image file. Copies share the texture; nothing ever deletes it.
+#pragma once
+
+#include "platform/image_decoder.h"
+
+#include <vector>
+
+namespace GLWrapper {
+
+class Texture {
+public:
+    // Decodes `fileName` (relative to the working directory) and uploads it
+    // with mipmaps; needs a current GL context and leaves the texture bound.
+    // A missing or undecodable file gives width = height = 0 and a texture
+    // name with no image (drawing with it shows untextured geometry).
+    explicit Texture(const char* fileName);
+    Texture(const Texture& other) = default; // shares glName, no GL call
+    ~Texture() = default;                    // releases nothing
+
+    virtual void setClamp();  // both wrap modes GL_CLAMP
+    virtual void setRepeat(); // both wrap modes GL_REPEAT
+    virtual void enable();    // GL_TEXTURE_2D on, this texture bound
+    virtual void disable();   // GL_TEXTURE_2D off, binding kept
+
+    int width = 0;         // decoded picture size in pixels, not GLU's rescaled size
+    int height = 0;
+    bool fromFile = false; // set by the file constructor, read by nothing
+    unsigned glName = 0;
+};
+
+// The texel rows that the texture receives: red, green, blue(, alpha) bytes,
+// tightly packed, the picture's top row first, from a decoded picture of 24 or
+// 32 bits per pixel whose rows are at least a row apart. `components` is set
+// to 3 or 4; other depths (or overlapping rows) give an empty result with
+// `components` 0.
+std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int& components);
+
+} // namespace GLWrapper
