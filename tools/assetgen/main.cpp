@@ -1,0 +1,52 @@
+// assetgen: writes the show's nine data files into the directory given as its
+// only argument. Exit status 1 (with a message) when a file cannot be written.
+#include "assetgen.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+static bool writeFile(const std::string& path, const Bytes& bytes) {
+    // Write beside the target and rename, so a failed run never leaves a
+    // truncated file that the build would take as up to date.
+    std::string temporary = path + ".part";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: assetgen OUTPUT_DIRECTORY\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    // The music takes most of the time; it runs beside the other eight.
+    Bytes music;
+    std::thread musicThread([&music] { music = makeMusic(); });
+    struct Output {
+        const char* name;
+        Bytes (*make)();
+    };
+    const Output outputs[] = {
+        {"mrv7-title.jpg", makeTitlePicture}, {"kelvo.jpg", makeKelvoPicture},
+        {"final.jpg", makeFinalPicture},      {"vubar.jpg", makeVubarPicture},
+        {"star.jpg", makeStarPicture},        {"envmap.jpg", makeEnvmapPicture},
+        {"demofont.glf", makeFont},           {"slimy.ebr", makeModel},
+    };
+    bool ok = true;
+    for (const Output& output : outputs)
+        if (!writeFile(dir + "/" + output.name, output.make())) {
+            std::fprintf(stderr, "assetgen: cannot write %s/%s\n", dir.c_str(), output.name);
+            ok = false;
+        }
+    musicThread.join();
+    if (!writeFile(dir + "/vorn.ogg", music)) {
+        std::fprintf(stderr, "assetgen: cannot write %s/vorn.ogg\n", dir.c_str());
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}

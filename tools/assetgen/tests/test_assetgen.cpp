@@ -1,0 +1,176 @@
+// Checks the data files that assetgen writes: the same bytes on every run,
+// each file readable at its intended size, the font placed around the
+// loading screen's progress bar, and the model inside the closing scene's view.
+#include "ebr_format.h"
+#include "glf_format.h"
+#include "scene_view.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFiles[] = {"mrv7-title.jpg", "kelvo.jpg",    "final.jpg", "vubar.jpg", "star.jpg",
+                              "envmap.jpg",     "demofont.glf", "slimy.ebr", "vorn.ogg"};
+
+Bytes readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path dataFile(const char* name) { return fs::path(ASSETGEN_DATA_DIR) / name; }
+
+std::string runAndCapture(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+} // namespace
+
+TEST(Assetgen, TwoRunsWriteIdenticalFiles) {
+    fs::path base = fs::temp_directory_path() / ("assetgen-twice-" + std::to_string(getpid()));
+    fs::path first = base / "a", second = base / "b";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + first.string()).c_str()), 0);
+    ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + second.string()).c_str()), 0);
+    for (const char* name : kFiles) {
+        Bytes a = readFile(first / name), b = readFile(second / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == b) << name << " differs between two runs";
+    }
+    fs::remove_all(base);
+}
+
+TEST(Assetgen, PicturesDecodeAtTheirSizes) {
+    struct Expected {
+        const char* name;
+        int width, height;
+    };
+    const Expected pictures[] = {{"mrv7-title.jpg", 1024, 768}, {"kelvo.jpg", 1024, 768},
+                                 {"final.jpg", 1024, 768},      {"vubar.jpg", 64, 512},
+                                 {"star.jpg", 64, 64},          {"envmap.jpg", 512, 512}};
+    tjhandle handle = tjInitDecompress();
+    for (const Expected& e : pictures) {
+        Bytes jpeg = readFile(dataFile(e.name));
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
+                                      &colourspace), 0) << e.name;
+        EXPECT_EQ(width, e.width) << e.name;
+        EXPECT_EQ(height, e.height) << e.name;
+        std::vector<unsigned char> rgb(size_t(width) * height * 3);
+        EXPECT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB, 0), 0)
+            << e.name;
+    }
+    tjDestroy(handle);
+}
+
+TEST(Assetgen, StarSpriteHasBlackCornersAndBrightCentre) {
+    // The sprites are drawn opaque, so anything but black at the edge shows as a square.
+    Bytes jpeg = readFile(dataFile("star.jpg"));
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> rgb(64 * 64 * 3);
+    ASSERT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), 64, 0, 64, TJPF_RGB, 0), 0);
+    tjDestroy(handle);
+    auto luma = [&](int x, int y) { return rgb[(y * 64 + x) * 3 + 1]; };
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {32, 0}, {0, 32}})
+        EXPECT_LE(luma(x, y), 6) << x << "," << y;
+    EXPECT_GE(luma(32, 32), 240);
+}
+
+TEST(Assetgen, FontCoversTheShowsCodesAndSitsAroundTheProgressBar) {
+    GlfFile font;
+    ASSERT_EQ(decodeGlf(readFile(dataFile("demofont.glf")), font), "");
+    EXPECT_EQ(font.firstChar, -128);
+    EXPECT_EQ(font.lastChar, 126);
+    auto glyph = [&](int code) { return font.glyphs[size_t(code - font.firstChar)]; };
+    for (int code = 33; code <= 126; ++code)
+        EXPECT_GT(glyph(code).width, 0) << code;
+    EXPECT_GT(glyph(-26).width, 0) << "0xE6 (ae) is printed by the entries warning";
+    EXPECT_EQ(glyph(10).width, 0);
+
+    // Screen rows (1024 x 768 space, y up) of the loading screen: the bar
+    // spans NDC y -0.85 .. -0.9 plus its lower border line of 0.003.
+    auto ndcToRow = [](double ndc) { return (ndc + 1) / 2 * 768; };
+    const double barTop = ndcToRow(-0.85), barBottom = ndcToRow(-0.9 - 0.003);
+    const double scale = 1.5 * 18; // printText size 1.5
+    // Title at y = -2.5: its whole cell (quads write depth) must end above the bar.
+    double titlePen = (-2.5 + 6) * scale;
+    for (unsigned char c : std::string("Loading demo data Entries skulle v\xE6rt minst 17"))
+        EXPECT_GT(titlePen - glyph(static_cast<signed char>(c)).height * scale, barTop) << c;
+    // Caption at y = -4.5: its first inked texel row must lie below the bar.
+    double captionPen = (-4.5 + 6) * scale;
+    for (unsigned char c : std::string("Models...TexturesImages...Misc...Precalcing...Music...")) {
+        GlfGlyph g = glyph(static_cast<signed char>(c));
+        int x0 = int(std::lround(g.s0 * font.texWidth)), x1 = int(std::lround(g.s1 * font.texWidth));
+        int y0 = int(std::lround(g.t0 * font.texHeight)), y1 = int(std::lround(g.t1 * font.texHeight));
+        int firstInk = y1;
+        for (int y = y0; y < y1 && firstInk == y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (font.texels[(size_t(y) * font.texWidth + x) * 2 + 1] > 16) {
+                    firstInk = y;
+                    break;
+                }
+        ASSERT_LT(firstInk, y1) << c << " has no ink";
+        double inkTop = captionPen - g.height * scale * (firstInk - y0) / double(y1 - y0);
+        EXPECT_LT(inkTop, barBottom) << c;
+        EXPECT_GT(captionPen - g.height * scale, 0) << "caption leaves the screen";
+    }
+}
+
+TEST(Assetgen, ModelIsAClosedOutwardMeshThatStaysInView) {
+    std::vector<EbrMesh> meshes;
+    ASSERT_EQ(decodeEbr(readFile(dataFile("slimy.ebr")), meshes), "");
+    size_t triangles = 0;
+    for (const EbrMesh& mesh : meshes) {
+        EXPECT_EQ(checkClosedOutward(mesh), "") << mesh.name;
+        triangles += mesh.indices.size() / 3;
+    }
+    EXPECT_GE(triangles, 10000u);
+    EXPECT_LE(triangles, 60000u);
+    // Every vertex over the closing scene's spin (its time runs 20001..27000 ms).
+    double widest = 0;
+    for (int time = 20001; time <= 27000; time += 25) {
+        ModelSceneView view(sceneSpinDegrees(time));
+        for (const EbrMesh& mesh : meshes)
+            for (const EbrVertex& v : mesh.vertices) {
+                ScenePoint p = view.project(v.x, v.y, v.z);
+                ASSERT_GT(p.eyeDepth, 50) << "too close to the near plane at " << time;
+                ASSERT_LT(std::abs(p.ndcX), 0.97) << "leaves the view at " << time;
+                ASSERT_LT(std::abs(p.ndcY), 0.97) << "leaves the view at " << time;
+                widest = std::max({widest, std::abs(p.ndcX), std::abs(p.ndcY)});
+            }
+    }
+    EXPECT_GT(widest, 0.6) << "the model should fill a good part of the view";
+}
+
+TEST(Assetgen, MusicIsAcceptedByOgginfoAndLastsLongEnough) {
+    std::string report = runAndCapture("ogginfo " + dataFile("vorn.ogg").string() + " 2>&1");
+    EXPECT_EQ(report.find("WARNING"), std::string::npos) << report;
+    EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
+    EXPECT_NE(report.find("Rate: 44100"), std::string::npos) << report;
+    EXPECT_NE(report.find("Channels: 2"), std::string::npos) << report;
+    size_t at = report.find("Playback length: ");
+    ASSERT_NE(at, std::string::npos) << report;
+    int minutes = 0;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(report.c_str() + at, "Playback length: %dm:%lfs", &minutes, &seconds), 2);
+    EXPECT_GE(minutes * 60 + seconds, 63.0);
+}
