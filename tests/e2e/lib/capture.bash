@@ -1,0 +1,24 @@
+# Shared steps of the capture program's end-to-end tests: a scratch copy of
+# build/data as the working directory, no display and no sound card. Source it
+# with the build directory as $1.
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+capture="$build_dir/moravelle7-capture"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-capture.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+cp -r "$build_dir/data/." "$scratch/"
+cd "$scratch"
+unset DISPLAY WAYLAND_DISPLAY
+export LIBGL_ALWAYS_SOFTWARE=1
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs the capture program with the given arguments in the scratch directory;
+# its stderr goes to $scratch/stderr.txt. Fails the test unless it exits 0.
+run_capture() {
+    "$capture" "$@" 2>"$scratch/stderr.txt" || fail "moravelle7-capture $* failed: $(tail -3 "$scratch/stderr.txt")"
+}
