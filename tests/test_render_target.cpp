@@ -48,8 +48,8 @@ std::vector<unsigned char> pattern(int width, int height) {
 
 void loadTexels(const RenderTarget& target, const std::vector<unsigned char>& texels) {
     glBindTexture(GL_TEXTURE_2D, target.glName);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, target.width, target.height, GL_RGBA,
-                    GL_UNSIGNED_BYTE, texels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
 }
 
 std::vector<unsigned char> textureTexels(const RenderTarget& target) {
@@ -108,10 +108,18 @@ void expectMarkerMatricesAndModelview() {
 TEST(RenderTargetSize, SmallestPowerOfTwoComparedSigned) {
     const struct {
         int size, expected;
-    } cases[] = {{INT_MIN, 2},       {-7, 2},           {0, 2},
-                 {1, 2},             {2, 2},            {3, 4},
-                 {600, 1024},        {800, 1024},       {1024, 1024},
-                 {1025, 2048},       {1 << 30, 1 << 30}, {(1 << 30) + 1, (1 << 30) + 1},
+    } cases[] = {{INT_MIN, 2},
+                 {-7, 2},
+                 {0, 2},
+                 {1, 2},
+                 {2, 2},
+                 {3, 4},
+                 {600, 1024},
+                 {800, 1024},
+                 {1024, 1024},
+                 {1025, 2048},
+                 {1 << 30, 1 << 30},
+                 {(1 << 30) + 1, (1 << 30) + 1},
                  {INT_MAX, INT_MAX}};
     for (const auto& c : cases)
         EXPECT_EQ(RenderTarget::textureSizeFor(c.size), c.expected) << c.size;
@@ -146,7 +154,8 @@ TEST_F(RenderTargetTest, CreateSizesAZeroTextureAndLeavesItBound) {
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
         EXPECT_EQ(value, GL_REPEAT);
         const std::vector<unsigned char> texels = textureTexels(target);
-        EXPECT_TRUE(std::all_of(texels.begin(), texels.end(), [](unsigned char v) { return v == 0; }));
+        EXPECT_TRUE(
+            std::all_of(texels.begin(), texels.end(), [](unsigned char v) { return v == 0; }));
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -334,9 +343,8 @@ TEST_F(RenderTargetTest, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
     // Vertical on 256 x 128: the unit is measured on the width, so one step is
     // half a pixel row.
     RenderTarget wide(256, 128);
-    const std::vector<float> rows =
-        tapShifts(captureFeedback([&] { wide.blurDirectional(1, 1, 1.0f, 1.0f, 0, 1); }), wide,
-                  true);
+    const std::vector<float> rows = tapShifts(
+        captureFeedback([&] { wide.blurDirectional(1, 1, 1.0f, 1.0f, 0, 1); }), wide, true);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NEAR(rows[0], -0.5f, 1e-3f);
     EXPECT_NEAR(rows[1], 0.0f, 1e-3f);

@@ -43,7 +43,9 @@ void RenderTarget::create(int width, int height) {
     maxV = static_cast<float>(static_cast<double>(height) / texHeight);
 }
 
-void RenderTarget::beginCapture() { glViewport(0, 0, width, height); }
+void RenderTarget::beginCapture() {
+    glViewport(0, 0, width, height);
+}
 
 void RenderTarget::endCapture() {
     glBindTexture(GL_TEXTURE_2D, glName);
@@ -89,7 +91,9 @@ void RenderTarget::drawScreenQuad(float dx, float dy, float dw, float dh) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void RenderTarget::draw() { drawScreenQuad(0.0f, 0.0f, 0.0f, 0.0f); }
+void RenderTarget::draw() {
+    drawScreenQuad(0.0f, 0.0f, 0.0f, 0.0f);
+}
 
 void RenderTarget::drawAdditive(float r, float g, float b, float a) {
     glEnable(GL_BLEND);
@@ -109,8 +113,8 @@ void RenderTarget::copyTo(RenderTarget& other) {
     glViewport(0, 0, other.screenWidth, other.screenHeight);
 }
 
-void RenderTarget::blurDirectional(int passes, int radius, float step, float strength,
-                                   float dirX, float dirY) {
+void RenderTarget::blurDirectional(int passes, int radius, float step, float strength, float dirX,
+                                   float dirY) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();

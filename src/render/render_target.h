@@ -8,7 +8,7 @@
 // screenHeight), not the window's size. No operation checks sizes or reads GL
 // errors; all need the current GL context.
 class RenderTarget {
-public:
+  public:
     // Sets the 800 x 600 restore viewport, then create(width, height).
     RenderTarget(int width, int height);
 
@@ -50,12 +50,12 @@ public:
     static int textureSizeFor(int size);
 
     unsigned glName = 0;
-    int width = 0;      // captured region in pixels
+    int width = 0; // captured region in pixels
     int height = 0;
-    int texWidth = 0;   // texture size, powers of two (see textureSizeFor)
+    int texWidth = 0; // texture size, powers of two (see textureSizeFor)
     int texHeight = 0;
-    float maxU = 0;     // width / texWidth: s of the captured region's right edge
-    float maxV = 0;     // height / texHeight: t of its top edge
-    int screenWidth;    // the viewport restored after each operation: 800 x 600
+    float maxU = 0;  // width / texWidth: s of the captured region's right edge
+    float maxV = 0;  // height / texHeight: t of its top edge
+    int screenWidth; // the viewport restored after each operation: 800 x 600
     int screenHeight;
 };

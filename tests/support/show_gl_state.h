@@ -21,7 +21,7 @@ void applyShowGlState(bool blending);
 // A fixture whose context is created once per test program; every test starts
 // from applyShowGlState(true).
 class ShowGlTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
