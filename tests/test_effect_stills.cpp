@@ -4,7 +4,7 @@
 #include "effects/demo_rand.h"
 #include "effects/scan_strips.h"
 #include "effects/star_field.h"
-#include "support/show_gl_state.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <cstdlib>

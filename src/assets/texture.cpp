@@ -8,8 +8,10 @@ namespace GLWrapper {
 
 std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int& components) {
     components = picture.bitsPerPixel / 8;
+    // Rows closer than one row's bytes would overlap: not a picture.
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(picture.width) * components;
     if ((components != 3 && components != 4) || picture.width <= 0 || picture.height <= 0 ||
-        !picture.topRow) {
+        !picture.topRow || (picture.pitch < rowBytes && -picture.pitch < rowBytes)) {
         components = 0;
         return {};
     }

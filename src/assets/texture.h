@@ -31,8 +31,9 @@ public:
 
 // The texel rows that the texture receives: red, green, blue(, alpha) bytes,
 // tightly packed, the picture's top row first, from a decoded picture of 24 or
-// 32 bits per pixel. `components` is set to 3 or 4; other depths give an
-// empty result with `components` 0.
+// 32 bits per pixel whose rows are at least a row apart. `components` is set
+// to 3 or 4; other depths (or overlapping rows) give an empty result with
+// `components` 0.
 std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int& components);
 
 } // namespace GLWrapper

@@ -3,6 +3,8 @@
 // one thread.
 #include "platform/services.h"
 
+#include "platform/live/native_window.h"
+
 #include <SDL.h>
 #include <cstdio>
 
@@ -29,7 +31,7 @@ void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
-                             reinterpret_cast<SDL_Window*>(owner));
+                             owner ? owner->sdl : nullptr);
 }
 
 std::uint32_t tickCount() {

@@ -1,0 +1,175 @@
+// Mesh model loading (.ebr), normals and drawing.
+//
+// .ebr layout, little-endian, no padding: int32 mesh count M, then M blocks of
+// int32 V, int32 F, int32 L, L name bytes, V × (float x, y, z, u, v),
+// F × (int32 i0, i1, i2).
+#include "assets/model.h"
+
+#include "platform/services.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Mesh::Mesh(int vertexCount, int triangleCount)
+    : vertexCount(vertexCount), triangleCount(triangleCount),
+      positions(3 * static_cast<std::size_t>(vertexCount)),
+      normals(3 * static_cast<std::size_t>(vertexCount)),
+      texCoords(2 * static_cast<std::size_t>(vertexCount)),
+      indices(3 * static_cast<std::size_t>(triangleCount)) {}
+
+void Mesh::computeNormals() {
+    std::fill(normals.begin(), normals.end(), 0.0f);
+    auto position = [&](int i) {
+        return Vec3{positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]};
+    };
+    for (int k = 0; k < triangleCount; ++k) {
+        const int* corner = &indices[3 * static_cast<std::size_t>(k)];
+        if (corner[0] < 0 || corner[0] >= vertexCount || corner[1] < 0 ||
+            corner[1] >= vertexCount || corner[2] < 0 || corner[2] >= vertexCount)
+            continue;
+        const Vec3 p0 = position(corner[0]), p1 = position(corner[1]), p2 = position(corner[2]);
+        const Vec3 n = cross({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z},
+                             {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z});
+        for (int c = 0; c < 3; ++c) {
+            float* sum = &normals[3 * static_cast<std::size_t>(corner[c])];
+            sum[0] += n.x;
+            sum[1] += n.y;
+            sum[2] += n.z;
+        }
+    }
+    for (int v = 0; v < vertexCount; ++v) {
+        float* n = &normals[3 * static_cast<std::size_t>(v)];
+        const float squares = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+        const float length = std::sqrt(squares);
+        if (length == 0.0f)
+            continue; // stays (0, 0, 0) rather than 0 / 0
+        n[0] /= length;
+        n[1] /= length;
+        n[2] /= length;
+    }
+}
+
+namespace {
+
+// Reads a whole file into `bytes`; false when it cannot be opened. A read
+// error part-way gives the bytes read so far.
+bool readWholeFile(const char* path, std::vector<unsigned char>& bytes) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    unsigned char chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(file);
+    return true;
+}
+
+// A cursor over the file's bytes that never reads past the end.
+struct Reader {
+    const std::vector<unsigned char>& bytes;
+    std::size_t at = 0;
+
+    std::size_t left() const { return bytes.size() - at; }
+    std::uint32_t u32() {
+        const unsigned char* b = &bytes[at];
+        at += 4;
+        return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    float f32() {
+        const std::uint32_t bits = u32();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+};
+
+// Parses the whole file into `meshes`; on the first inconsistency returns the
+// reason (and `meshes` may hold a partial result the caller discards).
+std::string parseEbr(const std::vector<unsigned char>& bytes,
+                     std::vector<std::unique_ptr<Mesh>>& meshes) {
+    Reader in{bytes};
+    if (in.left() < 4)
+        return "file is shorter than its mesh count";
+    const std::int32_t meshCount = in.i32();
+    // Every mesh block holds at least its three 4-byte counts.
+    if (meshCount < 0 || static_cast<std::uint64_t>(meshCount) * 12 > in.left())
+        return "mesh count " + std::to_string(meshCount) + " does not fit the file";
+    meshes.reserve(static_cast<std::size_t>(meshCount));
+    for (std::int32_t i = 0; i < meshCount; ++i) {
+        const std::string mesh = "mesh " + std::to_string(i) + ": ";
+        if (in.left() < 12)
+            return mesh + "file ends inside its counts";
+        const std::int32_t v = in.i32(), f = in.i32(), l = in.i32();
+        if (v < 0 || f < 0 || l < 0)
+            return mesh + "negative count (V " + std::to_string(v) + ", F " + std::to_string(f) +
+                   ", L " + std::to_string(l) + ")";
+        const std::uint64_t need = static_cast<std::uint64_t>(l) + 20ull * v + 12ull * f;
+        if (need > in.left())
+            return mesh + "needs " + std::to_string(need) + " bytes, file has " +
+                   std::to_string(in.left()) + " left";
+        in.at += static_cast<std::size_t>(l); // the name is not kept
+
+        auto m = std::make_unique<Mesh>(v, f);
+        for (std::int32_t j = 0; j < v; ++j) {
+            for (int c = 0; c < 3; ++c)
+                m->positions[3 * static_cast<std::size_t>(j) + c] = in.f32();
+            for (int c = 0; c < 2; ++c)
+                m->texCoords[2 * static_cast<std::size_t>(j) + c] = in.f32();
+        }
+        for (int& index : m->indices) {
+            index = in.i32();
+            if (index < 0 || index >= v)
+                return mesh + "index " + std::to_string(index) + " outside 0.." +
+                       std::to_string(v - 1);
+        }
+        m->computeNormals();
+        meshes.push_back(std::move(m));
+    }
+    return {};
+}
+
+} // namespace
+
+Model::Model(const char* fileName) {
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(fileName, bytes)) {
+        platform::showMessageBox(nullptr, "Error: .ebr file not found", fileName);
+        return;
+    }
+    std::vector<std::unique_ptr<Mesh>> loaded;
+    const std::string problem = parseEbr(bytes, loaded);
+    if (!problem.empty()) {
+        platform::debugOutput((std::string(fileName) + ": rejected, " + problem + "\n").c_str());
+        return;
+    }
+    meshes = std::move(loaded);
+    meshCount = static_cast<int>(meshes.size());
+}
+
+void Model::draw() {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (const auto& mesh : meshes) {
+        glVertexPointer(3, GL_FLOAT, 0, mesh->positions.data());
+        glNormalPointer(GL_FLOAT, 0, mesh->normals.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, mesh->texCoords.data());
+        glDrawElements(GL_TRIANGLES, 3 * mesh->triangleCount, GL_UNSIGNED_INT,
+                       mesh->indices.data());
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}

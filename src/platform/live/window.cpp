@@ -1,0 +1,216 @@
+// Live window backend: an SDL window with an OpenGL context on the desktop
+// (X11 or Wayland), SDL's event queue and display modes. This file holds all the
+// window-system code of the live show.
+#include "platform/window.h"
+
+#include "platform/live/native_window.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// The full-screen mode chosen by switchDisplayMode; applied to full-screen
+// windows when they are made. Plain data, so it is ready before static
+// initialisation calls in.
+SDL_DisplayMode fullscreenMode{};
+bool fullscreenModeChosen = false;
+
+void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
+
+// Makes the SDL window for `window`; `withGL` gives it a visual matching the GL
+// attributes set so far.
+bool makeSdlWindow(NativeWindow& window, bool withGL) {
+    Uint32 flags = withGL ? SDL_WINDOW_OPENGL : 0;
+    if (window.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_SHOWN;
+    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
+    if (!window.sdl) {
+        reportSdlError("create window");
+        return false;
+    }
+    SDL_SetWindowData(window.sdl, "platform", &window);
+    if (window.fullscreen && fullscreenModeChosen && SDL_SetWindowDisplayMode(window.sdl, &fullscreenMode) != 0)
+        reportSdlError("set display mode");
+    return true;
+}
+
+} // namespace
+
+bool registerWindowClass(const char*) {
+    // A close request is reported to the show, which destroys the window; SDL
+    // must not turn it into a quit by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reportSdlError("video");
+        return false;
+    }
+    return true;
+}
+
+void unregisterWindowClass(const char*) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool readDisplayMode(DisplayMode& mode) {
+    SDL_DisplayMode current{};
+    if (SDL_GetCurrentDisplayMode(0, &current) != 0) {
+        reportSdlError("display mode");
+        return false;
+    }
+    mode.width = current.w;
+    mode.height = current.h;
+    mode.bits = static_cast<int>(SDL_BITSPERPIXEL(current.format));
+    return true;
+}
+
+bool switchDisplayMode(const DisplayMode& mode) {
+    // Only the size is binding: desktops report 32-bit modes as 24 bits per pixel.
+    SDL_DisplayMode wanted{};
+    wanted.w = mode.width;
+    wanted.h = mode.height;
+    SDL_DisplayMode closest{};
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width ||
+        closest.h != mode.height) {
+        std::fprintf(stderr, "window: no %dx%d display mode\n", mode.width, mode.height);
+        return false;
+    }
+    fullscreenMode = closest;
+    fullscreenModeChosen = true;
+    return true;
+}
+
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+WindowHandle createWindow(const char* title, int width, int height, bool fullscreen) {
+    // Handles are never freed, so a handle kept after destroyWindow stays safe.
+    auto* window = new NativeWindow{nullptr, title, width, height, fullscreen};
+    if (!makeSdlWindow(*window, false)) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
+
+int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
+    if (!window || !window->sdl)
+        return 0;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        reportSdlError("OpenGL library");
+        return 0;
+    }
+    const int channelBits = format.colorBits >= 24 ? 8 : 5;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    return 1;
+}
+
+bool setPixelFormat(WindowHandle window, int formatNumber) {
+    if (!window || !window->sdl || formatNumber != 1)
+        return false;
+    // SDL fixes a window's visual when the window is made: remake it, same size
+    // and place, with the attributes chosen above.
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+    return makeSdlWindow(*window, true);
+}
+
+GLContextHandle createContext(WindowHandle window) {
+    if (!window || !window->sdl)
+        return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
+    if (!context) {
+        reportSdlError("create OpenGL context");
+        return nullptr;
+    }
+    // SDL makes a new context current at once; the show does that as its own step.
+    SDL_GL_MakeCurrent(window->sdl, nullptr);
+    return new NativeGLContext{context};
+}
+
+bool makeCurrent(WindowHandle window, GLContextHandle context) {
+    if (!context)
+        return SDL_GL_MakeCurrent(window && window->sdl ? window->sdl : nullptr, nullptr) == 0;
+    if (!window || !window->sdl)
+        return false;
+    if (SDL_GL_MakeCurrent(window->sdl, context->sdl) != 0) {
+        reportSdlError("make OpenGL context current");
+        return false;
+    }
+    return true;
+}
+
+void deleteContext(GLContextHandle context) {
+    if (!context)
+        return;
+    SDL_GL_DeleteContext(context->sdl);
+    delete context;
+}
+
+void showWindow(WindowHandle window) {
+    if (!window || !window->sdl)
+        return;
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+}
+
+void destroyWindow(WindowHandle window) {
+    if (!window || !window->sdl)
+        return;
+    if (SDL_GL_GetCurrentWindow() == window->sdl)
+        SDL_GL_MakeCurrent(window->sdl, nullptr);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+}
+
+bool takeEvent(WindowEvent& event) {
+    SDL_Event e;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&e))
+        return false;
+    event = WindowEvent{};
+    switch (e.type) {
+    case SDL_QUIT:
+        event.kind = WindowEvent::Kind::quit;
+        break;
+    case SDL_KEYDOWN:
+        event.kind = WindowEvent::Kind::keyDown;
+        // Virtual key codes: SDL's keycodes for Escape and the printable keys
+        // already match them.
+        event.key = e.key.keysym.sym;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            event.kind = WindowEvent::Kind::closeRequest;
+            // Only windows made here exist; the handle is found by SDL's id.
+            SDL_Window* sdl = SDL_GetWindowFromID(e.window.windowID);
+            event.window = sdl ? static_cast<NativeWindow*>(SDL_GetWindowData(sdl, "platform")) : nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void postQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void swapBuffers(WindowHandle window) {
+    if (window && window->sdl)
+        SDL_GL_SwapWindow(window->sdl);
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// One music stream as both audio backends play it: Ogg Vorbis decoding, conversion
+// to the output format, the playing flag and position, and the ring of the last
+// frames handed to the output for the spectrum. Not thread-safe: a backend that
+// renders on another thread guards every call with its one lock.
+#pragma once
+
+#include "platform/spectrum.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class PlaybackStream {
+public:
+    // Opens the file; null when it is missing or not Ogg Vorbis.
+    static std::unique_ptr<PlaybackStream> open(const char* path);
+    ~PlaybackStream();
+    PlaybackStream(const PlaybackStream&) = delete;
+    PlaybackStream& operator=(const PlaybackStream&) = delete;
+
+    void play() { playing = true; }
+
+    // Makes output frame `frame` (44100 Hz) the next one rendered. False, with the
+    // position unchanged, when it lies past the end of the music.
+    bool seek(std::uint64_t frame);
+
+    // Writes `frames` stereo 16-bit frames at 44100 Hz into `out`: the music from
+    // the current position while playing, silence before play and after the end.
+    // Records what it wrote for playedSamples().
+    void render(std::int16_t* out, int frames);
+
+    // Copies the mono mix of the last spectrumFrames rendered frames, oldest
+    // first, into `samples` (full scale +-1.0; zeros before anything was
+    // rendered), ready for computeSpectrum.
+    void playedSamples(float* samples) const;
+
+private:
+    PlaybackStream() = default;
+    bool convertMore();
+
+    struct Decoder;
+    std::unique_ptr<Decoder> decoder;
+    bool playing = false;
+    bool decoderAtEnd = false;
+    float played[spectrumFrames] = {}; // ring of mono samples
+    int playedNext = 0;     // index of the oldest sample in `played`
+};
+
+} // namespace platform

@@ -1,0 +1,16 @@
+// The frame loop on the demo clock: spectrum, clear, scene, present, Escape.
+#pragma once
+
+#include "shell/gl_window.h"
+
+#include <cstdint>
+
+// The result of the last Escape-key query, 0 before the first frame.
+extern std::uint16_t lastEscapeQuery;
+
+// Runs frames on `window` until demo time passes 62000 ms (that frame is not
+// presented), presentFrame takes the quit message, or the Escape query after a
+// frame is nonzero. Demo time is the tick counter minus `start`, unsigned 32-bit
+// milliseconds, so it runs on smoothly across a wrap of the counter. Returns the
+// number of frames presented.
+unsigned runFrameLoop(GLWindow& window, std::uint32_t start);

@@ -1,0 +1,12 @@
+// Test fixture files: Ogg Vorbis tracks encoded with oggenc from samples that a
+// test computes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Writes `seconds` of 44100 Hz stereo, sample(frame, channel) in -1..1, to
+// <temp dir>/<name>.ogg and returns the path; empty when encoding failed.
+std::string makeOggFixture(const std::string& name, double seconds,
+                           const std::function<double(std::int64_t frame, int channel)>& sample);

@@ -1,0 +1,112 @@
+// The frame loop on the demo clock and GLWindow's event handling, on a real
+// window of SDL's offscreen driver with a substituted tick counter.
+#include "platform/services.h"
+#include "shell/frame_loop.h"
+#include "shell/gl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The tick counter's readings, one per call; the last one repeats.
+std::vector<std::uint32_t> ticks;
+size_t ticksRead = 0;
+
+std::uint32_t nextTick() {
+    const std::uint32_t now = ticks[std::min(ticksRead, ticks.size() - 1)];
+    ++ticksRead;
+    return now;
+}
+
+class FrameLoop : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        unsetenv("DISPLAY"); // message boxes go to stderr only
+        window = new GLWindow(1024, 768, 32, false, "frame loop test");
+    }
+    static void TearDownTestSuite() {
+        delete window;
+        window = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(window->hRC, nullptr);
+        // Empty the queue of what window creation and earlier tests left there.
+        platform::WindowEvent event;
+        while (platform::takeEvent(event)) {
+        }
+        ticksRead = 0;
+        platform::setTickSource(nextTick);
+    }
+    void TearDown() override { platform::setTickSource(nullptr); }
+
+    static GLWindow* window;
+};
+
+GLWindow* FrameLoop::window = nullptr;
+
+} // namespace
+
+TEST_F(FrameLoop, LastFrameAt62000IsPresentedAnd62001EndsWithoutPresenting) {
+    struct Case {
+        std::uint32_t start;
+        std::vector<std::uint32_t> ticks;
+        unsigned presented;
+    };
+    const Case cases[] = {
+        {1000, {1000, 1000 + 61999, 1000 + 62000, 1000 + 62001}, 3},
+        // The counter wraps during the show: demo time runs on (240, 512, 62000).
+        {0xFFFFFF00u, {0xFFFFFFF0u, 0x00000100u, 0xFFFFFF00u + 62000u, 0xFFFFFF00u + 62001u}, 3},
+        // A reading right before the start is a huge unsigned time: the end.
+        {5000, {4999}, 0},
+    };
+    for (const Case& c : cases) {
+        ticks = c.ticks;
+        ticksRead = 0;
+        EXPECT_EQ(runFrameLoop(*window, c.start), c.presented) << "start " << c.start;
+        EXPECT_EQ(ticksRead, c.ticks.size()) << "start " << c.start;
+    }
+}
+
+TEST_F(FrameLoop, QueuedQuitIsTakenWithoutPresentingAndEndsTheLoop) {
+    platform::postQuit();
+    EXPECT_FALSE(window->presentFrame());
+    EXPECT_TRUE(window->presentFrame());
+
+    ticks = {100, 200, 300};
+    platform::postQuit();
+    EXPECT_EQ(runFrameLoop(*window, 0), 0u);
+    EXPECT_EQ(ticksRead, 1u);
+}
+
+TEST_F(FrameLoop, EscapeKeyDownPostsQuitOtherKeysDoNot) {
+    platform::WindowEvent key;
+    key.kind = platform::WindowEvent::Kind::keyDown;
+    key.key = 'a';
+    windowProc(key);
+    EXPECT_TRUE(window->presentFrame());
+    key.key = platform::keyEscape;
+    windowProc(key);
+    EXPECT_FALSE(window->presentFrame());
+}
+
+TEST(GLWindowLifecycle, CloseRequestDestroysTheWindowAndPostsQuit) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    unsetenv("DISPLAY");
+    GLWindow window(320, 240, 32, false, "close test");
+    ASSERT_NE(window.hRC, nullptr);
+    platform::WindowEvent close;
+    close.kind = platform::WindowEvent::Kind::closeRequest;
+    close.window = window.hWnd;
+    windowProc(close);
+    // The quit may sit behind events of the window's creation.
+    bool quitTaken = false;
+    for (int frame = 0; frame < 100 && !quitTaken; ++frame)
+        quitTaken = !window.presentFrame();
+    EXPECT_TRUE(quitTaken);
+    // The stale handle stays harmless: presenting and destruction do nothing.
+    EXPECT_TRUE(window.presentFrame());
+}

@@ -1,0 +1,143 @@
+// The music stream: seeking by byte position, the spectrum's scale and bins, and
+// what a failed or missing stream leaves in SpectrumBuffer.
+#include "music/music.h"
+#include "platform/audio.h"
+#include "platform/playback_stream.h"
+#include "platform/spectrum.h"
+#include "support/ogg_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A track whose every frame differs from its neighbours, so a misplaced start
+// shows: two detuned tones with a slow sweep.
+double sweepSample(std::int64_t frame, int channel) {
+    const double t = frame / 44100.0;
+    return 0.4 * std::sin(2 * M_PI * (300 + 40 * t) * t) + 0.3 * std::sin(2 * M_PI * (1234.5 + 100 * channel) * t);
+}
+
+std::vector<std::int16_t> renderFrom(const std::string& path, std::uint64_t seekFrame, int frames) {
+    auto stream = platform::PlaybackStream::open(path.c_str());
+    EXPECT_TRUE(stream);
+    if (!stream)
+        return {};
+    stream->play();
+    EXPECT_TRUE(stream->seek(seekFrame));
+    std::vector<std::int16_t> out(2 * static_cast<size_t>(frames));
+    stream->render(out.data(), frames);
+    return out;
+}
+
+} // namespace
+
+TEST(Spectrum, FullScaleToneAtBinCentreReadsOneInThatBin) {
+    struct Case {
+        int bin;
+        float amplitude;
+    };
+    for (const Case c : {Case{1, 1.0f}, Case{7, 1.0f}, Case{64, 1.0f}, Case{255, 1.0f}, Case{100, 0.25f}}) {
+        float samples[platform::spectrumFrames];
+        for (int i = 0; i < platform::spectrumFrames; ++i)
+            samples[i] = c.amplitude * static_cast<float>(std::sin(2 * M_PI * c.bin * i / platform::spectrumFrames));
+        float magnitudes[platform::spectrumBins];
+        platform::computeSpectrum(samples, magnitudes);
+        const int peak = static_cast<int>(std::max_element(magnitudes, magnitudes + platform::spectrumBins) - magnitudes);
+        EXPECT_EQ(peak, c.bin);
+        EXPECT_NEAR(magnitudes[c.bin], c.amplitude, 0.01f) << "bin " << c.bin;
+    }
+}
+
+TEST(Spectrum, SilenceGivesZeros) {
+    float samples[platform::spectrumFrames] = {};
+    float magnitudes[platform::spectrumBins];
+    std::fill(std::begin(magnitudes), std::end(magnitudes), 7.0f);
+    platform::computeSpectrum(samples, magnitudes);
+    for (float m : magnitudes)
+        EXPECT_EQ(m, 0.0f);
+}
+
+TEST(PlaybackStream, SeekStartsAtThatFrameOfTheDecodedTrack) {
+    const std::string track = makeOggFixture("sweep", 3.0, sweepSample);
+    ASSERT_FALSE(track.empty());
+    const int frames = 4096;
+    const std::vector<std::int16_t> fromStart = renderFrom(track, 0, 66150 + frames);
+    const std::vector<std::int16_t> seeked = renderFrom(track, 66150, frames);
+    ASSERT_EQ(seeked.size(), 2u * frames);
+    EXPECT_TRUE(std::equal(seeked.begin(), seeked.end(), fromStart.end() - 2 * frames));
+    EXPECT_NE(seeked[0] | seeked[1], 0);
+    // Past the end of the track the position stays where it was.
+    auto stream = platform::PlaybackStream::open(track.c_str());
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(stream->seek(44100 * 4));
+}
+
+TEST(PlaybackStream, MissingOrForeignFileDoesNotOpen) {
+    EXPECT_FALSE(platform::PlaybackStream::open("/nonexistent/vorn.ogg"));
+    const std::string notOgg = testing::TempDir() + "not_ogg.ogg";
+    std::ofstream(notOgg) << "this is not an Ogg Vorbis file";
+    EXPECT_FALSE(platform::PlaybackStream::open(notOgg.c_str()));
+}
+
+// One run of the music module through the live backend on SDL's disk driver,
+// which writes the exact samples handed to the device.
+TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {
+    unsetenv("DISPLAY"); // message boxes go to stderr only
+    const std::string track = makeOggFixture("sweep_device", 3.0, sweepSample);
+    ASSERT_FALSE(track.empty());
+    const std::string output = testing::TempDir() + "music_disk_output.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+
+    // Before any stream: the fetch fails and writes nothing.
+    float buffer[1024];
+    std::fill(std::begin(buffer), std::end(buffer), -1.0f);
+    EXPECT_EQ(getMusicSpectrum(buffer), 0xFFFFFFFFu);
+    EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](float v) { return v == -1.0f; }));
+
+    initMusic(nullptr);
+    openMusicStream(track.c_str());
+    ASSERT_NE(musicStream, 0u);
+    playMusic(1.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    EXPECT_EQ(getMusicSpectrum(SpectrumBuffer), 1024u);
+    EXPECT_TRUE(std::any_of(SpectrumBuffer, SpectrumBuffer + 256, [](float v) { return v > 0.01f; }));
+    EXPECT_TRUE(std::all_of(SpectrumBuffer + 256, SpectrumBuffer + 1024, [](float v) { return v == 0.0f; }));
+
+    // The device's output: silence until the play, then the track from frame
+    // 66150 (byte position 264600).
+    std::vector<std::int16_t> samples;
+    {
+        std::ifstream raw(output, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), {});
+        samples.resize(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    }
+    auto firstSound = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    const size_t offset = static_cast<size_t>(firstSound - samples.begin()) & ~size_t(1);
+    const int frames = 2048;
+    ASSERT_GE(samples.size(), offset + 2 * frames);
+    const std::vector<std::int16_t> expected = renderFrom(track, 66150, frames);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), samples.begin() + static_cast<long>(offset)));
+}
+
+TEST(Music, MissingFileLeavesNoStreamAndSpectrumUntouched) {
+    unsetenv("DISPLAY");
+    openMusicStream("/nonexistent/vorn.ogg");
+    EXPECT_EQ(musicStream, 0u);
+    playMusic(0);
+    float buffer[1024] = {};
+    EXPECT_EQ(getMusicSpectrum(buffer), 0xFFFFFFFFu);
+    EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](float v) { return v == 0.0f; }));
+}
