@@ -5,6 +5,7 @@
 //   usage: effects_a_bench [DATA_DIR]   (DATA_DIR holds star.jpg, envmap.jpg and
 //   slimy.ebr, e.g. build/data; default ".")
 #include "effects/demo_rand.h"
+#include "effects/model_scene.h"
 #include "effects/scan_strips.h"
 #include "effects/star_field.h"
 #include "render/render_target.h"
@@ -113,5 +114,18 @@ int main(int argc, char** argv) {
         glowTarget.drawAdditive(1, 1, 1, 1);
     });
 
+    // Last: the model scene leaves the viewport at 800 x 600 and its own
+    // projection, as in the show.
+    const std::string modelFile = dataDir + "/slimy.ebr";
+    if (std::FILE* probe = std::fopen(modelFile.c_str(), "rb")) {
+        std::fclose(probe); // Model reports a missing file in a blocking message box
+        Model model(modelFile.c_str());
+        GLWrapper::Texture envmapTexture((dataDir + "/envmap.jpg").c_str());
+        measure("drawModelScene (slimy.ebr)", [&](int i) {
+            drawModelScene(20001 + 16 * i, model, envmapTexture, sceneTarget, glowTarget, 1.2f);
+        });
+    } else {
+        std::printf("drawModelScene: %s not found, skipped\n", modelFile.c_str());
+    }
     return 0;
 }
