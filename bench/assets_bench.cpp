@@ -1,5 +1,6 @@
 // Asset loading times: a 1024 × 768 JPEG into a mipmapped texture against its
-// decode alone, and a 40 000-triangle model with its normals. Prints medians.
+// decode alone (and the rest: texel packing and GLU's mipmap build), and a
+// 40 000-triangle model with its normals. Prints medians.
 // Usage: assets_bench [RUNS]  (default 25)
 #include "assets/model.h"
 #include "assets/texture.h"
@@ -9,6 +10,7 @@
 #include "support/asset_files.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,6 +92,22 @@ int main(int argc, char** argv) {
         glFinish(); // the upload has really happened
         glDeleteTextures(1, &t.glName);
     });
+    // The texture's remaining cost: reordering the texels and GLU's rescale to
+    // power-of-two sides plus its mipmap chain.
+    const platform::DecodedImage decoded = platform::decodeImageFile(picture.c_str());
+    const double build = medianMs(runs, [&] {
+        int components = 0;
+        const auto texels = GLWrapper::packTexels(decoded, components);
+        GLuint name;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, decoded.width, decoded.height, GL_RGB,
+                          GL_UNSIGNED_BYTE, texels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glFinish();
+        glDeleteTextures(1, &name);
+    });
     int triangles = 0;
     const double mesh = medianMs(runs, [&] {
         Model m(model.c_str());
@@ -98,6 +116,7 @@ int main(int argc, char** argv) {
     std::printf("runs per measure:                     %d\n", runs);
     std::printf("JPEG 1024x768 decode only:            %.2f ms (median)\n", decode);
     std::printf("JPEG 1024x768 into mipmapped texture: %.2f ms (median)\n", texture);
+    std::printf("  of which texel packing + GLU mipmaps: %.2f ms (median)\n", build);
     std::printf("model of %d triangles with normals: %.2f ms (median)\n", triangles, mesh);
     return 0;
 }

@@ -2,13 +2,14 @@
 // operations and model scene at 1024 x 768 on an offscreen context, beside an
 // empty frame (clear and finish) measured in the same run; also counts heap
 // allocations made by the show's code inside the timed calls (should be 0).
-//   usage: effects_a_bench [DATA_DIR]   (DATA_DIR holds star.jpg, envmap.jpg,
-//   slimy.ebr; default ".")
+//   usage: effects_a_bench [DATA_DIR]   (DATA_DIR holds star.jpg, envmap.jpg and
+//   slimy.ebr, e.g. build/data; default ".")
 #include "effects/demo_rand.h"
+#include "effects/model_scene.h"
 #include "effects/scan_strips.h"
 #include "effects/star_field.h"
-#include "platform/offscreen_context.h"
 #include "render/render_target.h"
+#include "support/show_gl_state.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -40,26 +41,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr int kWarmUp = 10; // untimed: llvmpipe compiles its pipeline variants here
 constexpr int kRuns = 200;
-
-// The state the show's effects run in before the model scene.
-void showState() {
-    glViewport(0, 0, kWidth, kHeight);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_CULL_FACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1, 1, 1, 1);
-}
 
 // Median of kRuns frames of clear + `draw` + glFinish, in milliseconds, after
 // a warm-up, and the operator-new calls made inside `draw` per frame (Mesa's
@@ -92,11 +75,10 @@ void measure(const char* name, const std::function<void(int)>& draw) {
 
 int main(int argc, char** argv) {
     const std::string dataDir = argc > 1 ? argv[1] : ".";
-    platform::OffscreenContext context(kWidth, kHeight);
-    if (!context.ok())
+    if (!sharedShowContext().ok())
         return 1;
-    showState();
-    std::printf("median of %d frames at %dx%d on %s\n", kRuns, kWidth, kHeight,
+    applyShowGlState(true);
+    std::printf("median of %d frames at %dx%d on %s\n", kRuns, kWindowWidth, kWindowHeight,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     GLWrapper::Texture starTexture((dataDir + "/star.jpg").c_str());
@@ -131,5 +113,19 @@ int main(int argc, char** argv) {
         sceneTarget.draw();
         glowTarget.drawAdditive(1, 1, 1, 1);
     });
+
+    // Last: the model scene leaves the viewport at 800 x 600 and its own
+    // projection, as in the show.
+    const std::string modelFile = dataDir + "/slimy.ebr";
+    if (std::FILE* probe = std::fopen(modelFile.c_str(), "rb")) {
+        std::fclose(probe); // Model reports a missing file in a blocking message box
+        Model model(modelFile.c_str());
+        GLWrapper::Texture envmapTexture((dataDir + "/envmap.jpg").c_str());
+        measure("drawModelScene (slimy.ebr)", [&](int i) {
+            drawModelScene(20001 + 16 * i, model, envmapTexture, sceneTarget, glowTarget, 1.2f);
+        });
+    } else {
+        std::printf("drawModelScene: %s not found, skipped\n", modelFile.c_str());
+    }
     return 0;
 }

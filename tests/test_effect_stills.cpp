@@ -2,9 +2,10 @@
 // only when MORAVELLE7_STILLS_DIR names a directory, and then writes one PPM
 // per still there. Data files come from MORAVELLE7_DATA_DIR (default ".").
 #include "effects/demo_rand.h"
+#include "effects/model_scene.h"
 #include "effects/scan_strips.h"
 #include "effects/star_field.h"
-#include "support/show_gl_state.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <cstdlib>
@@ -68,4 +69,24 @@ TEST_F(EffectStills, StarScenes) {
         drawStarField(t - 46000, *fieldB, &starTexture);
     }
     save("stars_b_t49985");
+}
+
+TEST_F(EffectStills, ModelScene) {
+    Model model(data("slimy.ebr").c_str());
+    GLWrapper::Texture envmapTexture(data("envmap.jpg").c_str());
+    RenderTarget sceneTarget(800, 600);
+    RenderTarget glowTarget(128, 128);
+    // The scene's first frame (demo time 55001) and one two seconds in.
+    newFrame();
+    drawModelScene(20001, model, envmapTexture, sceneTarget, glowTarget, 1.2f);
+    save("model_t55001");
+    for (unsigned t = 55017; t <= 57000; t += 16) {
+        newFrame();
+        drawModelScene(static_cast<int>(t - 35000), model, envmapTexture, sceneTarget, glowTarget,
+                       1.2f);
+    }
+    save("model_t56985");
+    newFrame();
+    drawModelScene(21985, model, envmapTexture, sceneTarget, glowTarget, 0.0f);
+    save("model_t56985_no_glow");
 }

@@ -2,7 +2,7 @@
 // taps and weights, and the GL state each operation leaves for the next.
 #include "render/render_target.h"
 #include "support/gl_feedback.h"
-#include "support/show_gl_state.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <algorithm>

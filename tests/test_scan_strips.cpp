@@ -4,7 +4,7 @@
 #include "effects/scan_strips.h"
 #include "support/gl_feedback.h"
 #include "support/rand_replay.h"
-#include "support/show_gl_state.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <cmath>

@@ -1,15 +1,8 @@
 // Show GL state and shared offscreen context for tests; see show_gl_state.h.
 #include "support/show_gl_state.h"
 
-#include "platform/offscreen_context.h"
-
 #include <GL/gl.h>
 #include <cstdio>
-#include <memory>
-
-namespace {
-std::unique_ptr<platform::OffscreenContext> sharedContext;
-}
 
 void applyShowGlState(bool blending) {
     glViewport(0, 0, kWindowWidth, kWindowHeight);
@@ -41,16 +34,9 @@ void applyShowGlState(bool blending) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void ShowGlTest::SetUpTestSuite() {
-    if (!sharedContext)
-        sharedContext = std::make_unique<platform::OffscreenContext>(kWindowWidth, kWindowHeight);
-}
-
-void ShowGlTest::TearDownTestSuite() {}
-
-void ShowGlTest::SetUp() {
-    ASSERT_TRUE(sharedContext && sharedContext->ok());
-    applyShowGlState(true);
+platform::OffscreenContext& sharedShowContext() {
+    static platform::OffscreenContext context(kWindowWidth, kWindowHeight);
+    return context;
 }
 
 std::vector<unsigned char> readPixelsRgb(int x, int y, int width, int height) {

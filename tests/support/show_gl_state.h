@@ -1,14 +1,18 @@
 // The OpenGL state the show runs its effects in, on a 1024 x 768 offscreen
-// context shared by all tests of one test program, plus pixel read-back helpers.
+// context shared by a whole program, plus pixel read-back helpers.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "platform/offscreen_context.h"
 
 #include <string>
 #include <vector>
 
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
+
+// The 1024 x 768 offscreen context, made current on first use and kept for the
+// rest of the program.
+platform::OffscreenContext& sharedShowContext();
 
 // Resets the state that effects rely on and leave behind: viewport 1024 x 768,
 // depth test (GL_LESS), GL_NORMALIZE, back-face culling, texture environment
@@ -17,15 +21,6 @@ constexpr int kWindowHeight = 768;
 // cleared buffers. With `blending` on, (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 // as between the loading screen and the model scene; otherwise off.
 void applyShowGlState(bool blending);
-
-// A fixture whose context is created once per test program; every test starts
-// from applyShowGlState(true).
-class ShowGlTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
-    void SetUp() override;
-};
 
 // RGB bytes of a back-buffer rectangle, bottom row first.
 std::vector<unsigned char> readPixelsRgb(int x, int y, int width, int height);

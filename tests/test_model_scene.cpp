@@ -1,0 +1,143 @@
+// Model scene: where the picture lands in the window, the spin clock, and the
+// glow's share of the final picture.
+#include "effects/model_scene.h"
+#include "support/asset_files.h"
+#include "support/gl_feedback.h"
+#include "support/show_gl_test.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A one-mesh .ebr file: a cube of half-size `h` around the origin whose faces
+// wind counter-clockwise seen from inside, so a camera within it sees them all.
+std::string writeInsideOutCube(const ScratchDir& dir, float h) {
+    EbrMesh cube{"cube", {}, {}};
+    for (int i = 0; i < 8; ++i)
+        cube.vertices.insert(cube.vertices.end(),
+                             {i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : faces)
+        cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    const std::string path = dir.path("inside_out_cube.ebr");
+    writeFile(path, ebrBytes({cube}));
+    return path;
+}
+
+class ModelSceneTest : public ShowGlTest {
+  protected:
+    void SetUp() override {
+        ShowGlTest::SetUp();
+        // A checkerboard environment of mid greys, so a glow added on top shows.
+        std::vector<unsigned char> texels(64 * 64 * 3);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int c = 0; c < 3; ++c)
+                    texels[(y * 64 + x) * 3 + c] = ((x / 8 + y / 8) % 2) ? 110 : 40 + 20 * c;
+        glBindTexture(GL_TEXTURE_2D, envTexture.glName);
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    void TearDown() override { disableSphereMap(); }
+
+    ScratchDir scratch;
+    Model model{writeInsideOutCube(scratch, 650).c_str()};
+    GLWrapper::Texture envTexture{"no-envmap.jpg"};
+    RenderTarget sceneTarget{800, 600};
+    RenderTarget glowTarget{128, 128};
+};
+
+} // namespace
+
+TEST_F(ModelSceneTest, FillsTheLowerLeft800x600AndLeavesTheRestBlack) {
+    drawModelScene(20001, model, envTexture, sceneTarget, glowTarget, 1.2f);
+    const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, kWindowWidth, kWindowHeight);
+    long litInside = 0;
+    for (int y = 0; y < kWindowHeight; ++y)
+        for (int x = 0; x < kWindowWidth; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * kWindowWidth + x) * 3];
+            const bool lit = p[0] + p[1] + p[2] > 0;
+            if (x < 800 && y < 600)
+                litInside += lit;
+            else
+                ASSERT_FALSE(lit) << x << "," << y;
+        }
+    EXPECT_EQ(litInside, 800L * 600);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 600);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    GLint mode = 0, depth = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+}
+
+TEST_F(ModelSceneTest, SpinsSeventyDegreesPerSecondFromZero) {
+    const struct {
+        int time;
+        float angle;
+    } cases[] = {{0, 0.0f}, {1000, 70.0f}, {20001, 1400.07f}, {-500, -35.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        applyShowGlState(true);
+        const auto scene = captureFeedback(
+            [&] { drawModelScene(c.time, model, envTexture, sceneTarget, glowTarget, 1.2f); });
+        // The same camera and placement, spun by the expected angle.
+        applyShowGlState(true);
+        const auto expected = captureFeedback([&] {
+            glViewport(0, 0, 800, 600);
+            glMatrixMode(GL_PROJECTION);
+            gluPerspective(65.0, 1.333f, 1.0, 1900.0);
+            glMatrixMode(GL_MODELVIEW);
+            gluLookAt(400, 200, 100, 0, 0, 0, 0, 1, 0);
+            glRotatef(80, 0, 1, 0);
+            glRotatef(260, 1, 0, 0);
+            glTranslatef(50, 0, 110);
+            glRotatef(c.angle, 0, 0, 1);
+            model.draw();
+        });
+        ASSERT_FALSE(expected.empty());
+        ASSERT_GT(scene.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(scene[i].vertices.size(), expected[i].vertices.size()) << i;
+            for (size_t j = 0; j < expected[i].vertices.size(); ++j) {
+                EXPECT_NEAR(scene[i].vertices[j].x, expected[i].vertices[j].x, 0.05f);
+                EXPECT_NEAR(scene[i].vertices[j].y, expected[i].vertices[j].y, 0.05f);
+            }
+        }
+    }
+}
+
+TEST_F(ModelSceneTest, GlowStrengthZeroShowsTheCapturedSceneAlone) {
+    auto finalPicture = [&](float glowStrength) {
+        applyShowGlState(true);
+        drawModelScene(21000, model, envTexture, sceneTarget, glowTarget, glowStrength);
+        return readPixelsRgb(0, 0, 800, 600);
+    };
+    const std::vector<unsigned char> alone = finalPicture(0.0f);
+    std::vector<unsigned char> captured(1024 * 1024 * 4);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget.glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
+    long brighter = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int shown = alone[(static_cast<size_t>(y) * 800 + x) * 3 + c];
+                const int texel = captured[(static_cast<size_t>(y) * 1024 + x) * 4 + c];
+                ASSERT_NEAR(shown, texel, 1) << x << "," << y;
+            }
+
+    const std::vector<unsigned char> glowing = finalPicture(1.2f);
+    for (size_t i = 0; i < glowing.size(); ++i)
+        brighter += glowing[i] > alone[i] + 8;
+    EXPECT_GT(brighter, static_cast<long>(glowing.size() / 2));
+}
