@@ -25,6 +25,9 @@ constexpr int batches = 15;
 std::uint32_t tickReadings = 0;
 std::uint32_t benchTicks() { return tickReadings++ * (62000 / (framesPerBatch - 1)); }
 
+// The show's schedule without its scenes: cleared frames until the end.
+bool emptySchedule(unsigned t) { return t <= 62000; }
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     for (int batch = 0; batch < batches; ++batch) {
         tickReadings = 0;
         Clock::time_point start = Clock::now();
-        const unsigned frames = runFrameLoop(window, 0);
+        const unsigned frames = runFrameLoop(window, 0, emptySchedule);
         loopMs.push_back(msSince(start) / frames);
 
         start = Clock::now();

@@ -15,6 +15,9 @@ namespace {
 std::vector<std::uint32_t> ticks;
 size_t ticksRead = 0;
 
+// The show's schedule without its scenes: cleared frames until the end.
+bool emptySchedule(unsigned t) { return t <= 62000; }
+
 std::uint32_t nextTick() {
     const std::uint32_t now = ticks[std::min(ticksRead, ticks.size() - 1)];
     ++ticksRead;
@@ -66,7 +69,7 @@ TEST_F(FrameLoop, LastFrameAt62000IsPresentedAnd62001EndsWithoutPresenting) {
     for (const Case& c : cases) {
         ticks = c.ticks;
         ticksRead = 0;
-        EXPECT_EQ(runFrameLoop(*window, c.start), c.presented) << "start " << c.start;
+        EXPECT_EQ(runFrameLoop(*window, c.start, emptySchedule), c.presented) << "start " << c.start;
         EXPECT_EQ(ticksRead, c.ticks.size()) << "start " << c.start;
     }
 }
@@ -78,7 +81,7 @@ TEST_F(FrameLoop, QueuedQuitIsTakenWithoutPresentingAndEndsTheLoop) {
 
     ticks = {100, 200, 300};
     platform::postQuit();
-    EXPECT_EQ(runFrameLoop(*window, 0), 0u);
+    EXPECT_EQ(runFrameLoop(*window, 0, emptySchedule), 0u);
     EXPECT_EQ(ticksRead, 1u);
 }
 

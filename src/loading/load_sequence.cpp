@@ -1,5 +1,55 @@
-// The load sequence while there is nothing to load yet: no objects, no loading
-// frames.
+// The fifteen loading steps, in the order the objects are made.
 #include "loading/load_sequence.h"
 
-int runLoadSequence() { return 0; }
+#include "loading/demo_objects.h"
+#include "platform/window.h"
+
+int runLoadSequence(GLWindow& window) {
+    DemoObjects& o = demoObjects;
+    bool quitTaken = false;
+    int result = 0;
+    auto frame = [&] {
+        result = drawLoadingScreen(o.progressBar, &*o.titleTexture, window, quitTaken);
+    };
+
+    o.titleTexture.emplace("mrv7-title.jpg");
+    o.progressBar =
+        createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, "Loading demo data", "Models...");
+    o.model.emplace("slimy.ebr");
+    frame();
+    setProgressCaption(o.progressBar, "Textures");
+    frame();
+    o.vubarTexture.emplace("vubar.jpg");
+    setProgressCaption(o.progressBar, "Images...");
+    frame();
+    o.starTexture.emplace("star.jpg");
+    frame();
+    o.finalTexture.emplace("final.jpg");
+    frame();
+    o.envmapTexture.emplace("envmap.jpg");
+    frame();
+    o.kelvoTexture.emplace("kelvo.jpg");
+    setProgressCaption(o.progressBar, "Misc...");
+    frame();
+    frame();
+    o.sceneTarget.emplace(800, 600);
+    frame();
+    o.glowTarget.emplace(128, 128);
+    frame();
+    setProgressCaption(o.progressBar, "Precalcing...");
+    frame();
+    frame();
+    initStarField(o.starFieldA);
+    initStarField(o.starFieldB);
+    frame();
+    frame();
+    setProgressCaption(o.progressBar, "Music...");
+    frame();
+    frame();
+
+    // After a close request the window is gone: without its quit message the
+    // music would play on with nothing to stop it.
+    if (quitTaken)
+        platform::postQuit();
+    return result;
+}

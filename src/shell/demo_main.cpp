@@ -1,18 +1,21 @@
-// The run: load, pause, start the music and the clock together, play the frames.
+// The run: load, pause, start the music and the clock together, play the
+// frames, then destroy the show's objects.
 #include "shell/demo_main.h"
 
+#include "loading/demo_objects.h"
 #include "loading/load_sequence.h"
 #include "platform/services.h"
 #include "shell/demo_window.h"
 #include "shell/frame_loop.h"
 
 int runDemo() {
-    const int lastLoadingFrame = runLoadSequence();
+    const int lastLoadingFrame = runLoadSequence(demoWindow);
     // A longer pause when the loading screen showed its warning, so it can be read.
     platform::sleepMs(lastLoadingFrame != 0 ? 2000 : 100);
     demoWindow.startMusic("vorn.ogg", 0.0f);
     // Demo time 0 is the start of the music.
     const std::uint32_t start = platform::tickCount();
     runFrameLoop(demoWindow, start);
+    destroyDemoObjects();
     return 0;
 }

@@ -3,20 +3,19 @@
 
 #include "music/music.h"
 #include "platform/services.h"
-#include "shell/schedule.h"
 
 #include <GL/gl.h>
 
 std::uint16_t lastEscapeQuery = 0;
 
-unsigned runFrameLoop(GLWindow& window, std::uint32_t start) {
+unsigned runFrameLoop(GLWindow& window, std::uint32_t start, SceneFunction drawScene) {
     unsigned presented = 0;
     for (;;) {
         const std::uint32_t t = platform::tickCount() - start;
         window.fetchSpectrum(SpectrumBuffer);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (!drawScheduledScene(t))
+        if (!drawScene(t))
             return presented;
         if (!window.presentFrame())
             return presented;

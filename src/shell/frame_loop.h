@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/gl_window.h"
+#include "shell/schedule.h"
 
 #include <cstdint>
 
@@ -12,5 +13,8 @@ extern std::uint16_t lastEscapeQuery;
 // presented), presentFrame takes the quit message, or the Escape query after a
 // frame is nonzero. Demo time is the tick counter minus `start`, unsigned 32-bit
 // milliseconds, so it runs on smoothly across a wrap of the counter. Returns the
-// number of frames presented.
-unsigned runFrameLoop(GLWindow& window, std::uint32_t start);
+// number of frames presented. `drawScene` draws each frame's picture and reports
+// the end of the show; the show's own is the scene schedule.
+using SceneFunction = bool (*)(unsigned t);
+unsigned runFrameLoop(GLWindow& window, std::uint32_t start,
+                      SceneFunction drawScene = drawScheduledScene);
