@@ -13,7 +13,7 @@
 #include "effects/textured_quad.h"
 #include "effects/title_split.h"
 #include "music/music.h"
-#include "platform/offscreen_context.h"
+#include "support/show_gl_state.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -27,26 +27,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int width = 1024;
-constexpr int height = 768;
-
-// The state the show's effects run in (see the window and font set-up).
-void applyShowState() {
-    glViewport(0, 0, width, height);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_CULL_FACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
-    glClearColor(0, 0, 0, 0);
-}
 
 // A spectrum that changes from frame to frame like music: a falling slope
 // with a moving bump, so peaks both rise and decay.
@@ -85,19 +65,10 @@ void writeStill(const Effect& effect, const std::string& dir) {
         glColor3f(1, 1, 1);
         effect.draw(f);
     }
-    std::vector<unsigned char> pixels(width * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     const std::string path = dir + "/" + effect.name + ".ppm";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    if (!writePpm(path, kWindowWidth, kWindowHeight,
+                  readPixelsRgb(0, 0, kWindowWidth, kWindowHeight)))
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return;
-    }
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (int row = height - 1; row >= 0; --row) // PPM is top row first
-        std::fwrite(&pixels[row * width * 3], 1, width * 3, file);
-    std::fclose(file);
 }
 
 } // namespace
@@ -111,10 +82,9 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--stills"))
             stillsDir = argv[i + 1];
     }
-    platform::OffscreenContext context(width, height);
-    if (!context.ok())
+    if (!sharedShowContext().ok())
         return 1;
-    applyShowState();
+    applyShowGlState(true);
     const GLWrapper::Texture title("mrv7-title.jpg");
     const GLWrapper::Texture kelvo("kelvo.jpg");
     const GLWrapper::Texture vubar("vubar.jpg");

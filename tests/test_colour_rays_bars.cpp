@@ -1,8 +1,8 @@
 // Colour rays and bars on a real context: corners and colours at demo times
 // 0 and 5000, negative times, and the matrices the routines leave behind.
 #include "effects/colour_rays_bars.h"
-#include "support/effect_state.h"
 #include "support/gl_feedback.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace {
 
-class ColourRaysBars : public EffectTest {};
+class ColourRaysBars : public ShowGlTest {};
 
 struct Corner {
     float x, y;    // normalised device coordinates
@@ -24,7 +24,7 @@ std::array<Corner, 4> quadCorners(const std::vector<FeedbackPrimitive>& prims, s
     const auto& a = prims.at(2 * q).vertices;
     const auto& b = prims.at(2 * q + 1).vertices;
     auto corner = [](const FeedbackVertex& v) {
-        return Corner{v.x / kShowWidth * 2 - 1, v.y / kShowHeight * 2 - 1, v.r, v.g, v.b};
+        return Corner{v.x / kWindowWidth * 2 - 1, v.y / kWindowHeight * 2 - 1, v.r, v.g, v.b};
     };
     return {corner(a[0]), corner(a[1]), corner(b[1]), corner(a[2])};
 }

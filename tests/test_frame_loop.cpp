@@ -3,6 +3,7 @@
 #include "platform/services.h"
 #include "shell/frame_loop.h"
 #include "shell/gl_window.h"
+#include "support/show_window.h"
 
 #include <gtest/gtest.h>
 
@@ -24,32 +25,15 @@ std::uint32_t nextTick() {
     return now;
 }
 
-class FrameLoop : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        unsetenv("DISPLAY"); // message boxes go to stderr only
-        window = new GLWindow(1024, 768, 32, false, "frame loop test");
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
+class FrameLoop : public ShowWindowTest {
+  protected:
     void SetUp() override {
-        ASSERT_NE(window->hRC, nullptr);
-        // Empty the queue of what window creation and earlier tests left there.
-        platform::WindowEvent event;
-        while (platform::takeEvent(event)) {
-        }
+        ShowWindowTest::SetUp();
         ticksRead = 0;
         platform::setTickSource(nextTick);
     }
     void TearDown() override { platform::setTickSource(nullptr); }
-
-    static GLWindow* window;
 };
-
-GLWindow* FrameLoop::window = nullptr;
 
 } // namespace
 

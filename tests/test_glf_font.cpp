@@ -110,30 +110,22 @@ TEST_F(GlfFontTest, Loads95GlyphsAndAnOddWidthImageWhateverTheIgnoredFields) {
 
 TEST_F(GlfFontTest, RejectsFilesThatCannotDescribeAFontWithoutTouchingAnything) {
     const auto valid = glfBytes(sampleGlf(65, 3, 2, 2)); // 24 + 72 + 8 bytes
-    auto withInt = [&](std::size_t offset, std::int32_t value) {
-        auto bytes = valid;
-        for (int b = 0; b < 4; ++b)
-            bytes[offset + b] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> 8 * b);
-        return bytes;
-    };
-    auto cut = [&](std::size_t size) {
-        return std::vector<unsigned char>(valid.begin(), valid.begin() + size);
-    };
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
     } cases[] = {
         {"empty file", {}},
-        {"header cut short", cut(23)},
-        {"last code below first", withInt(16, 64)},
-        {"negative width", withInt(4, -2)},
-        {"negative height", withInt(8, -1)},
-        {"width beyond the GL limit", withInt(4, integer(GL_MAX_TEXTURE_SIZE) + 1)},
-        {"image larger than the file", withInt(8, 100000)},
-        {"glyph table cut short", cut(24 + 71)},
-        {"texels cut short", cut(valid.size() - 1)},
-        {"every code", [&] {
-             auto bytes = withInt(12, INT_MIN);
+        {"header cut short", cutTo(valid, 23)},
+        {"last code below first", withInt32(valid, 16, 64)},
+        {"negative width", withInt32(valid, 4, -2)},
+        {"negative height", withInt32(valid, 8, -1)},
+        {"width beyond the GL limit", withInt32(valid, 4, integer(GL_MAX_TEXTURE_SIZE) + 1)},
+        {"image larger than the file", withInt32(valid, 8, 100000)},
+        {"glyph table cut short", cutTo(valid, 24 + 71)},
+        {"texels cut short", cutTo(valid, valid.size() - 1)},
+        {"every code",
+         [&] {
+             auto bytes = withInt32(valid, 12, INT_MIN);
              bytes[16] = bytes[17] = bytes[18] = 0xff, bytes[19] = 0x7f; // INT_MAX
              return bytes;
          }()},

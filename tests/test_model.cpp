@@ -121,15 +121,6 @@ TEST_F(ModelTest, MissingFileShowsTheBoxAndLeavesAnEmptyModel) {
 
 TEST_F(ModelTest, RejectsWholeFilesThatCannotDescribeAMesh) {
     const auto valid = ebrBytes({unitTriangle});
-    auto withInt = [&](std::size_t offset, std::int32_t value) {
-        auto bytes = valid;
-        for (int b = 0; b < 4; ++b)
-            bytes[offset + b] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> 8 * b);
-        return bytes;
-    };
-    auto cut = [&](std::size_t size) {
-        return std::vector<unsigned char>(valid.begin(), valid.begin() + size);
-    };
     // Offsets in the 92-byte file: M 0, V 4, F 8, L 12, name 16, vertices 20,
     // indices 80.
     const struct {
@@ -137,21 +128,22 @@ TEST_F(ModelTest, RejectsWholeFilesThatCannotDescribeAMesh) {
         std::vector<unsigned char> bytes;
     } cases[] = {
         {"empty file", {}},
-        {"mesh count cut short", cut(3)},
-        {"negative mesh count", withInt(0, -1)},
-        {"huge mesh count", withInt(0, 0x7fffffff)},
-        {"one mesh too many", withInt(0, 2)},
-        {"counts cut short", cut(12)},
-        {"negative vertex count", withInt(4, -3)},
-        {"negative triangle count", withInt(8, -1)},
-        {"negative name length", withInt(12, -4)},
-        {"huge vertex count", withInt(4, 0x7fffffff)},
-        {"huge triangle count", withInt(8, 0x40000000)},
-        {"name longer than the file", withInt(12, 1000)},
-        {"last index cut short", cut(91)},
-        {"index equal to the vertex count", withInt(88, 3)},
-        {"negative index", withInt(80, -1)},
-        {"bad second mesh after a good one", [&] {
+        {"mesh count cut short", cutTo(valid, 3)},
+        {"negative mesh count", withInt32(valid, 0, -1)},
+        {"huge mesh count", withInt32(valid, 0, 0x7fffffff)},
+        {"one mesh too many", withInt32(valid, 0, 2)},
+        {"counts cut short", cutTo(valid, 12)},
+        {"negative vertex count", withInt32(valid, 4, -3)},
+        {"negative triangle count", withInt32(valid, 8, -1)},
+        {"negative name length", withInt32(valid, 12, -4)},
+        {"huge vertex count", withInt32(valid, 4, 0x7fffffff)},
+        {"huge triangle count", withInt32(valid, 8, 0x40000000)},
+        {"name longer than the file", withInt32(valid, 12, 1000)},
+        {"last index cut short", cutTo(valid, 91)},
+        {"index equal to the vertex count", withInt32(valid, 88, 3)},
+        {"negative index", withInt32(valid, 80, -1)},
+        {"bad second mesh after a good one",
+         [&] {
              auto bytes = ebrBytes({unitTriangle, unitTriangle});
              bytes[bytes.size() - 1] = 0x7f;
              return bytes;

@@ -1,8 +1,8 @@
 // The morphing outline on a real context: the loops drawn at the start, the
 // middle and the end of a morph, and the clocks and morph numbers that draw nothing.
 #include "effects/morph_hexagon.h"
-#include "support/effect_state.h"
 #include "support/gl_feedback.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class MorphHexagon : public EffectTest {};
+class MorphHexagon : public ShowGlTest {};
 
 struct Point {
     double x, y;
@@ -27,7 +27,7 @@ Loop drawnLoop(unsigned clock, int morph) {
         const FeedbackVertex& v = p.vertices[0];
         EXPECT_EQ(v.z, 0);
         EXPECT_TRUE(v.r == 1 && v.g == 0 && v.b == 0) << "draws in the current colour";
-        loop.push_back({v.x / kShowWidth * 2.0 - 1, v.y / kShowHeight * 2.0 - 1});
+        loop.push_back({v.x / kWindowWidth * 2.0 - 1, v.y / kWindowHeight * 2.0 - 1});
     }
     for (size_t i = 0; i < prims.size(); ++i)
         EXPECT_EQ(prims[i].vertices[1].x, prims[(i + 1) % prims.size()].vertices[0].x);

@@ -2,8 +2,8 @@
 // decaying, bar edges and texture rows, and arguments outside the spectrum.
 #include "effects/spectrum_bars.h"
 #include "music/music.h"
-#include "support/effect_state.h"
 #include "support/gl_feedback.h"
+#include "support/show_gl_test.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -12,10 +12,10 @@
 
 namespace {
 
-class SpectrumBars : public EffectTest {
+class SpectrumBars : public ShowGlTest {
   protected:
     void SetUp() override {
-        EffectTest::SetUp();
+        ShowGlTest::SetUp();
         std::fill(std::begin(SpectrumBuffer), std::end(SpectrumBuffer), 0.0f);
         std::fill(std::begin(PeakBuffer), std::end(PeakBuffer), 0.0f);
     }
@@ -41,8 +41,8 @@ std::vector<Bar> visibleBars(const std::vector<FeedbackPrimitive>& prims) {
         EXPECT_FLOAT_EQ(a[1].y, 0); // base line at the bottom edge
         EXPECT_FLOAT_EQ(a[1].t, 1);
         EXPECT_FLOAT_EQ(a[0].z, 0.55f); // depth 0.1
-        bars.push_back({a[0].x / kShowWidth * 2.0 - 1, a[2].x / kShowWidth * 2.0 - 1,
-                        a[0].y / kShowHeight * 2.0 - 1, a[0].t});
+        bars.push_back({a[0].x / kWindowWidth * 2.0 - 1, a[2].x / kWindowWidth * 2.0 - 1,
+                        a[0].y / kWindowHeight * 2.0 - 1, a[0].t});
     }
     return bars;
 }

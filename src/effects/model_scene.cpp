@@ -17,11 +17,7 @@ void disableSphereMap() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
-void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
-                    RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength) {
-    glPushMatrix();
-    sceneTarget.beginCapture();
-
+void applyModelSceneView(int time) {
     // 1.333 rather than 4/3: the aspect the scene was composed with.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -37,7 +33,14 @@ void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
     const float seconds = static_cast<float>(time / 1000.0);
     const float spin = 70.0f * seconds;
     glRotatef(spin, 0.0f, 0.0f, 1.0f);
+}
 
+void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
+                    RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength) {
+    glPushMatrix();
+    sceneTarget.beginCapture();
+
+    applyModelSceneView(time);
     enableSphereMap();
     envTexture.enable();
     model.draw();

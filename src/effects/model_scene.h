@@ -16,6 +16,11 @@
 void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength);
 
+// The scene's camera and the model's placement and spin at time (ms): sets the
+// projection to the scene's perspective and the modelview matrix, leaving it
+// selected.
+void applyModelSceneView(int time);
+
 // Texture coordinates s and t from sphere-map generation, on and off.
 void enableSphereMap();
 void disableSphereMap();

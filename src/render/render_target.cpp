@@ -6,6 +6,28 @@
 #include <cstddef>
 #include <vector>
 
+namespace {
+
+// For drawing in normalised device units: saves both matrices and loads
+// identity; popMatrices() restores both. Each leaves the modelview matrix selected.
+void pushIdentityMatrices() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void popMatrices() {
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+} // namespace
+
 RenderTarget::RenderTarget(int width, int height) : screenWidth(800), screenHeight(600) {
     create(width, height);
 }
@@ -57,12 +79,7 @@ void RenderTarget::drawScreenQuad(float dx, float dy, float dw, float dh) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, glName);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentityMatrices();
 
     // Pixels of the 800 x 600 screen to normalised device units, in single
     // precision throughout.
@@ -84,10 +101,7 @@ void RenderTarget::drawScreenQuad(float dx, float dy, float dw, float dh) {
     glEnd();
 
     glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrices();
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -115,12 +129,7 @@ void RenderTarget::copyTo(RenderTarget& other) {
 
 void RenderTarget::blurDirectional(int passes, int radius, float step, float strength, float dirX,
                                    float dirY) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentityMatrices();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -161,10 +170,7 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    popMatrices();
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -68,6 +68,18 @@ GlfFile sampleGlf(std::int32_t first, std::int32_t count, std::int32_t texWidth,
     return font;
 }
 
+std::vector<unsigned char> withInt32(std::vector<unsigned char> bytes, std::size_t offset,
+                                     std::int32_t value) {
+    for (int b = 0; b < 4; ++b)
+        bytes.at(offset + b) =
+            static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> 8 * b);
+    return bytes;
+}
+
+std::vector<unsigned char> cutTo(const std::vector<unsigned char>& bytes, std::size_t size) {
+    return std::vector<unsigned char>(bytes.begin(), bytes.begin() + size);
+}
+
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()),

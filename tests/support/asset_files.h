@@ -2,6 +2,7 @@
 // scratch directory, so tests and fuzz seeds write real files byte by byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ std::vector<unsigned char> glfBytes(const GlfFile& font);
 // (i + 1) wide, 2 high, with distinct texture coordinates; texels a ramp.
 GlfFile sampleGlf(std::int32_t first, std::int32_t count, std::int32_t texWidth,
                   std::int32_t texHeight);
+
+// Broken variants of a valid file: `bytes` with the little-endian 32-bit
+// integer at `offset` replaced by `value`, and `bytes` cut to its first `size`.
+std::vector<unsigned char> withInt32(std::vector<unsigned char> bytes, std::size_t offset,
+                                     std::int32_t value);
+std::vector<unsigned char> cutTo(const std::vector<unsigned char>& bytes, std::size_t size);
 
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 

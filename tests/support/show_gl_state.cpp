@@ -1,7 +1,9 @@
-// Show GL state and shared offscreen context for tests; see show_gl_state.h.
+// Show GL state, shared offscreen context and pixel helpers for tests and
+// benchmarks; see show_gl_state.h.
 #include "support/show_gl_state.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <cstdio>
 
 void applyShowGlState(bool blending) {
@@ -39,9 +41,28 @@ platform::OffscreenContext& sharedShowContext() {
     return context;
 }
 
+GLWrapper::Texture makePatternTexture(int size) {
+    GLWrapper::Texture texture("");
+    std::vector<unsigned char> texels(static_cast<size_t>(size) * size * 3);
+    for (int row = 0; row < size; ++row)
+        for (int col = 0; col < size; ++col) {
+            unsigned char* p = &texels[(static_cast<size_t>(row) * size + col) * 3];
+            p[0] = static_cast<unsigned char>(col * 255 / (size - 1));
+            p[1] = static_cast<unsigned char>(row * 255 / (size - 1));
+            p[2] = ((row / 16 + col / 16) % 2) ? 255 : 0;
+        }
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, size, size, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    texture.width = texture.height = size;
+    return texture;
+}
+
 std::vector<unsigned char> readPixelsRgb(int x, int y, int width, int height) {
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
     glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     return rgb;
 }

@@ -1,7 +1,8 @@
 // The OpenGL state the show runs its effects in, on a 1024 x 768 offscreen
-// context shared by a whole program, plus pixel read-back helpers.
+// context shared by a whole program, plus a pattern texture and pixel read-back.
 #pragma once
 
+#include "assets/texture.h"
 #include "platform/offscreen_context.h"
 
 #include <string>
@@ -21,6 +22,11 @@ platform::OffscreenContext& sharedShowContext();
 // cleared buffers. With `blending` on, (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 // as between the loading screen and the model scene; otherwise off.
 void applyShowGlState(bool blending);
+
+// A texture whose texels encode their position: red = column * 255 / (size - 1),
+// green = row * 255 / (size - 1) (row 0 at texture t = 0), blue 255 on a 16 x 16
+// checker. Uploaded with mipmaps into a Texture made from no file.
+GLWrapper::Texture makePatternTexture(int size = 256);
 
 // RGB bytes of a back-buffer rectangle, bottom row first.
 std::vector<unsigned char> readPixelsRgb(int x, int y, int width, int height);

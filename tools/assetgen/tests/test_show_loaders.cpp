@@ -4,10 +4,10 @@
 #include "assets/glf_font.h"
 #include "assets/model.h"
 #include "assets/texture.h"
+#include "effects/model_scene.h"
 #include "platform/offscreen_context.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,25 +125,12 @@ TEST_F(ShowLoaders, ModelFillsTheClosingSceneWithoutLeavingIt) {
     glViewport(0, 0, 800, 600);
     for (int time : {20001, 22500, 25000, 27000}) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(65, 1.333f, 1, 1900);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(400, 200, 100, 0, 0, 0, 0, 1, 0);
-        glRotatef(80, 0, 1, 0);
-        glRotatef(260, 1, 0, 0);
-        glTranslatef(50, 0, 110);
-        glRotatef(70.f * (float(time) / 1000.f), 0, 0, 1);
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
+        applyModelSceneView(time);
+        enableSphereMap();
         envmap.enable();
         model.draw();
         envmap.disable();
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
+        disableSphereMap();
         int minX = 0, maxX = 0, minY = 600, maxY = -1, lit = 0;
         std::vector<int> rows = litPerRow(800, 600, &minX, &maxX);
         for (int y = 0; y < 600; ++y)
