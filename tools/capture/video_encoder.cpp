@@ -49,7 +49,7 @@ bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error)
         "-hide_banner", "-loglevel",
         "error",        "-y",
         "-f",           "rawvideo",
-        "-pix_fmt",     "rgba",
+        "-pix_fmt",     "bgra",
         "-video_size",  std::to_string(settings.width) + "x" + std::to_string(settings.height),
         "-framerate",   std::to_string(settings.framesPerSecond),
         "-i",           "pipe:0"};
@@ -97,7 +97,7 @@ bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error)
     return true;
 }
 
-bool VideoEncoder::addFrame(const std::uint8_t* rgbaBottomUp) {
+bool VideoEncoder::addFrame(const std::uint8_t* bgraBottomUp) {
     const size_t rowBytes = static_cast<size_t>(settings.width) * 4;
     std::vector<std::uint8_t> frame;
     {
@@ -115,7 +115,7 @@ bool VideoEncoder::addFrame(const std::uint8_t* rgbaBottomUp) {
     frame.resize(rowBytes * static_cast<size_t>(settings.height));
     for (int y = 0; y < settings.height; ++y)
         std::memcpy(&frame[static_cast<size_t>(y) * rowBytes],
-                    rgbaBottomUp + static_cast<size_t>(settings.height - 1 - y) * rowBytes,
+                    bgraBottomUp + static_cast<size_t>(settings.height - 1 - y) * rowBytes,
                     rowBytes);
     {
         std::lock_guard<std::mutex> guard(lock);
