@@ -69,7 +69,7 @@ int captureVideo(const CaptureOptions& options) {
             done = frame.index + 1;
             progress.update(done);
         },
-        true);
+        true, capture::PixelOrder::bgra);
     runDemo();
     progress.finish(done);
     if (!started)

@@ -1,5 +1,5 @@
-// Encodes captured frames to a video file through the ffmpeg program: raw RGBA
-// frames, flipped upright, go down a pipe from a writer thread, so the show's
+// Encodes captured frames to a video file through the ffmpeg program: raw BGRA
+// frames (the framebuffer's own order, read back without conversion), flipped upright, go down a pipe from a writer thread, so the show's
 // thread renders the next frame while ffmpeg takes the last one.
 #pragma once
 
@@ -30,9 +30,9 @@ class VideoEncoder {
 
     // Starts ffmpeg and the writer thread. False with a reason in `error`.
     bool start(const VideoSettings& settings, std::string& error);
-    // Queues one frame of width x height RGBA pixels, bottom row first. Blocks
+    // Queues one frame of width x height BGRA pixels, bottom row first. Blocks
     // while the queue is full. False once ffmpeg no longer takes frames.
-    bool addFrame(const std::uint8_t* rgbaBottomUp);
+    bool addFrame(const std::uint8_t* bgraBottomUp);
     // Sends the queued frames, closes the pipe and waits for ffmpeg. False with
     // a reason in `error` when anything failed on the way.
     bool finish(std::string& error);

@@ -14,9 +14,14 @@ constexpr int frameWidth = 1024;
 constexpr int frameHeight = 768;
 
 // One presented frame, handed to the sink before the (no-op) buffer swap.
+// Byte order of a captured pixel. bgra is the framebuffer's own order, which
+// llvmpipe reads back as a plain copy; rgba costs a conversion per pixel.
+enum class PixelOrder { rgba, bgra };
+
 struct CapturedFrame {
-    // frameWidth x frameHeight RGBA pixels, bottom row first (OpenGL order);
-    // valid only during the sink call. Null when the sink asked for no pixels.
+    // frameWidth x frameHeight pixels of four bytes in the order the sink asked
+    // for, bottom row first (OpenGL order); valid only during the sink call.
+    // Null when the sink asked for no pixels.
     const std::uint8_t* pixels = nullptr;
     // True for the frames presented after the music start (the video frames);
     // false for the loading frames.
@@ -46,8 +51,9 @@ void setFrameTimeline(FrameTimeline timeline);
 
 // Registers the sink; `wantsPixels` false skips the read-back (the frame is
 // then finished with glFinish before the sink is called, so the sink's
-// timestamps measure whole frames). Null removes it.
-void setFrameSink(FrameSink sink, bool wantsPixels);
+// timestamps measure whole frames), and `order` is the pixels' byte order.
+// Null removes it.
+void setFrameSink(FrameSink sink, bool wantsPixels, PixelOrder order = PixelOrder::rgba);
 
 // Where the show's debug text goes (stderr by default); null discards it.
 void setDebugOutput(std::FILE* out);

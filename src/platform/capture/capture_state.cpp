@@ -50,7 +50,8 @@ void presentCapturedFrame(int width, int height) {
             glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
             glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
             glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, state.pixels.data());
+            const GLenum format = state.sinkPixelOrder == PixelOrder::bgra ? GL_BGRA : GL_RGBA;
+            glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, state.pixels.data());
             glPopClientAttrib();
             frame.pixels = state.pixels.data();
         } else {
@@ -72,10 +73,11 @@ void setFrameTimeline(FrameTimeline timeline) {
     captureState().timeline = std::move(timeline);
 }
 
-void setFrameSink(FrameSink sink, bool wantsPixels) {
+void setFrameSink(FrameSink sink, bool wantsPixels, PixelOrder order) {
     CaptureState& state = captureState();
     state.sink = std::move(sink);
     state.sinkWantsPixels = wantsPixels;
+    state.sinkPixelOrder = order;
 }
 
 void setDebugOutput(std::FILE* out) {

@@ -14,6 +14,7 @@ struct CaptureState {
     FrameTimeline timeline; // null: floor(index * 1000 / fps)
     FrameSink sink;
     bool sinkWantsPixels = false;
+    PixelOrder sinkPixelOrder = PixelOrder::rgba;
     std::FILE* debugOutput = stderr;
 
     // Frames presented so far in the current phase: loading frames until the
@@ -22,7 +23,7 @@ struct CaptureState {
     bool musicStarted = false;
     // Virtual tick counter value at the music start (ms); demo time 0.
     std::uint32_t musicStartTick = 0;
-    std::vector<std::uint8_t> pixels; // read-back buffer, RGBA
+    std::vector<std::uint8_t> pixels; // read-back buffer, in sinkPixelOrder
 };
 
 // The one state of the backend. Plain initialisation: ready before the show's
