@@ -15,6 +15,11 @@ namespace {
 // Events are only ever the quit messages posted by postQuit().
 int pendingQuits = 0;
 
+// References that choosePixelFormat took on SDL's OpenGL library. SDL frees
+// its driver data only when the last one is given back, which the video
+// subsystem's shutdown does not do by itself.
+int glLibraryLoads = 0;
+
 void reportSdlError(const char* what) {
     std::fprintf(stderr, "capture window: %s: %s\n", what, SDL_GetError());
 }
@@ -31,8 +36,12 @@ bool registerWindowClass(const char*) {
 }
 
 void unregisterWindowClass(const char*) {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    // Contexts and windows are gone by now: the library can go too.
+    for (; glLibraryLoads > 0; --glLibraryLoads)
+        SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The virtual display has exactly one mode: the capture frame size.
@@ -71,6 +80,7 @@ int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
         reportSdlError("OpenGL library");
         return 0;
     }
+    ++glLibraryLoads;
     const int channelBits = format.colorBits >= 24 ? 8 : 5;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);

@@ -49,6 +49,12 @@ std::uint16_t queryEscapeKey() {
         SDL_AddEventWatch(watchEscape, nullptr);
         escapeWatchInstalled = true;
     }
+    // The answer is the key's state now, whatever waits in the event queue:
+    // SDL_PollEvent reads new input only once its queue is drained, and the
+    // show takes one event per frame, so after a burst of input the key state
+    // would otherwise lag by as many frames as there are queued events.
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_PumpEvents();
     const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(nullptr) : nullptr;
     bool down = keys && keys[SDL_SCANCODE_ESCAPE];
     std::uint16_t result = 0;
