@@ -4,7 +4,7 @@
 #include "platform/window.h"
 
 #include "platform/capture/capture_state.h"
-#include "platform/capture/native_window.h"
+#include "platform/sdl_window.h"
 
 #include <cstdio>
 
@@ -63,7 +63,7 @@ void hideCursor() {}
 
 WindowHandle createWindow(const char* title, int width, int height, bool) {
     // Handles are never freed, so a handle kept after destroyWindow stays safe.
-    auto* window = new NativeWindow{nullptr, width, height};
+    auto* window = new NativeWindow{nullptr, title, width, height, false};
     window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
     if (!window->sdl) {
         reportSdlError("create window");
@@ -110,48 +110,7 @@ bool setPixelFormat(WindowHandle window, int formatNumber) {
     return true;
 }
 
-GLContextHandle createContext(WindowHandle window) {
-    if (!window || !window->sdl)
-        return nullptr;
-    SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
-    if (!context) {
-        reportSdlError("create OpenGL context");
-        return nullptr;
-    }
-    // SDL makes a new context current at once; the show does that as its own step.
-    SDL_GL_MakeCurrent(window->sdl, nullptr);
-    return new NativeGLContext{context};
-}
-
-bool makeCurrent(WindowHandle window, GLContextHandle context) {
-    if (!context)
-        return SDL_GL_MakeCurrent(window && window->sdl ? window->sdl : nullptr, nullptr) == 0;
-    if (!window || !window->sdl)
-        return false;
-    if (SDL_GL_MakeCurrent(window->sdl, context->sdl) != 0) {
-        reportSdlError("make OpenGL context current");
-        return false;
-    }
-    return true;
-}
-
-void deleteContext(GLContextHandle context) {
-    if (!context)
-        return;
-    SDL_GL_DeleteContext(context->sdl);
-    delete context;
-}
-
 void showWindow(WindowHandle) {}
-
-void destroyWindow(WindowHandle window) {
-    if (!window || !window->sdl)
-        return;
-    if (SDL_GL_GetCurrentWindow() == window->sdl)
-        SDL_GL_MakeCurrent(window->sdl, nullptr);
-    SDL_DestroyWindow(window->sdl);
-    window->sdl = nullptr;
-}
 
 bool takeEvent(WindowEvent& event) {
     if (pendingQuits == 0)

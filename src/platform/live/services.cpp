@@ -3,7 +3,7 @@
 // one thread.
 #include "platform/services.h"
 
-#include "platform/live/native_window.h"
+#include "platform/sdl_window.h"
 
 #include <SDL.h>
 #include <cstdio>

@@ -1,4 +1,5 @@
-// The live backend's definition of the opaque window and context handles.
+// The opaque window and context handles of both backends, which both make SDL
+// windows: the live one on the desktop, the capture one on the offscreen driver.
 #pragma once
 
 #include <SDL.h>
