@@ -15,15 +15,19 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using LoadSequence = ShowWindowTest;
 
-ProgressBar* showBar(const char* caption = "Models...") {
-    return createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, "Loading demo data",
-                             caption);
+// The show keeps its one bar to the process end; the tests free theirs.
+using OwnedBar = std::unique_ptr<ProgressBar>;
+
+OwnedBar showBar(const char* caption = "Models...") {
+    return OwnedBar(createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16,
+                                      "Loading demo data", caption));
 }
 
 std::vector<unsigned char> readFrame() {
@@ -54,12 +58,12 @@ double greyShare(const std::vector<unsigned char>& frame, int x0, int y0, int x1
 } // namespace
 
 TEST_F(LoadSequence, FillGrowsBySixteenthsFromEmpty) {
-    ProgressBar* bar = showBar();
-    EXPECT_EQ(barTriangles(bar).size(), 8u); // first frame: a fill of zero width
+    const OwnedBar bar = showBar();
+    EXPECT_EQ(barTriangles(bar.get()).size(), 8u); // first frame: a fill of zero width
     for (int frame = 2; frame < 16; ++frame)
-        barTriangles(bar);
+        barTriangles(bar.get());
     EXPECT_EQ(bar->count, 15);
-    const auto last = barTriangles(bar); // sixteenth frame
+    const auto last = barTriangles(bar.get()); // sixteenth frame
     ASSERT_EQ(last.size(), 10u);
     float right = 0;
     for (size_t i = 8; i < last.size(); ++i)
@@ -73,8 +77,8 @@ TEST_F(LoadSequence, FillGrowsBySixteenthsFromEmpty) {
 TEST_F(LoadSequence, FrameShowsTitleAndCaptionInFrontOfThePicture) {
     GLWrapper::Texture title("mrv7-title.jpg");
     bool quitTaken = false;
-    ProgressBar* bar = showBar("Textures");
-    EXPECT_EQ(drawLoadingScreen(bar, &title, *window, quitTaken), 0);
+    const OwnedBar bar = showBar("Textures");
+    EXPECT_EQ(drawLoadingScreen(bar.get(), &title, *window, quitTaken), 0);
     const auto frame = readFrame();
     // Title line from row 94.5 down, caption from row 40.5 down (pen rows of
     // printText), both from x = 81.
@@ -84,8 +88,8 @@ TEST_F(LoadSequence, FrameShowsTitleAndCaptionInFrontOfThePicture) {
     EXPECT_LT(greyShare(frame, 600, 200, 1000, 700), 0.2);
 
     // Without a caption its place shows the picture.
-    ProgressBar* bare = showBar(nullptr);
-    drawLoadingScreen(bare, &title, *window, quitTaken);
+    const OwnedBar bare = showBar(nullptr);
+    drawLoadingScreen(bare.get(), &title, *window, quitTaken);
     EXPECT_LT(greyShare(readFrame(), 81, 18, 180, 36), 0.5);
     EXPECT_FALSE(quitTaken);
 }
@@ -93,16 +97,16 @@ TEST_F(LoadSequence, FrameShowsTitleAndCaptionInFrontOfThePicture) {
 TEST_F(LoadSequence, SeventeenthFrameWarnsWithItsCountInPlaceOfTheTitle) {
     GLWrapper::Texture title("mrv7-title.jpg");
     bool quitTaken = false;
-    ProgressBar* bar = showBar("Music...");
+    const OwnedBar bar = showBar("Music...");
     bar->count = 16;
-    EXPECT_EQ(drawLoadingScreen(bar, &title, *window, quitTaken), -1);
+    EXPECT_EQ(drawLoadingScreen(bar.get(), &title, *window, quitTaken), -1);
     const auto warned = readFrame();
 
     // The same frame composed by hand with the expected warning text.
-    ProgressBar* reference = showBar("Music...");
+    const OwnedBar reference = showBar("Music...");
     reference->count = 16;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawProgressBar(reference);
+    drawProgressBar(reference.get());
     printText(-2.0, -2.5, 1.5, "Entries skulle v\xE6rt minst 17");
     printText(-2.0, -4.5, 1.5, "Music...");
     drawTextureRect(-1, 1, 1, -1, title);
@@ -112,7 +116,7 @@ TEST_F(LoadSequence, SeventeenthFrameWarnsWithItsCountInPlaceOfTheTitle) {
 TEST_F(LoadSequence, BarKeepsItsOwnCopiesOfTheStrings) {
     char title[] = "Loading demo data";
     char caption[] = "Models...";
-    ProgressBar* bar = createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, title, caption);
+    const OwnedBar bar(createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, title, caption));
     std::memset(title, 'x', sizeof title - 1);
     std::memset(caption, 'y', sizeof caption - 1);
     EXPECT_EQ(bar->title, "Loading demo data");

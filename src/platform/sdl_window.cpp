@@ -1,18 +1,70 @@
-// The SDL OpenGL-context steps of the window interface, the same for both
-// backends: create, make current, delete, and destroying a window.
+// The steps of the window interface that are the same for both backends: the
+// window handles, choosing the GL framebuffer attributes, the OpenGL context
+// (create, make current, delete), destroying a window and closing the window
+// system.
 #include "platform/window.h"
 
 #include "platform/sdl_window.h"
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
+// Every handle made since the window system was opened. Made on first use:
+// the show's window is made during static initialisation.
+std::vector<std::unique_ptr<NativeWindow>>& windowHandles() {
+    static std::vector<std::unique_ptr<NativeWindow>> handles;
+    return handles;
+}
+
+// References that choosePixelFormat took on SDL's OpenGL library. SDL frees
+// its driver data only when the last one is given back, which the video
+// subsystem's shutdown does not do by itself.
+int glLibraryLoads = 0;
+
 void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
 
 } // namespace
+
+NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen) {
+    auto& handles = windowHandles();
+    handles.push_back(std::make_unique<NativeWindow>(NativeWindow{nullptr, title, width, height, fullscreen}));
+    return handles.back().get();
+}
+
+void unregisterWindowClass(const char*) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    // Contexts and windows are gone by now: the library and the handles can go too.
+    for (; glLibraryLoads > 0; --glLibraryLoads)
+        SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    windowHandles().clear();
+}
+
+int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
+    if (!window || !window->sdl)
+        return 0;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        reportSdlError("OpenGL library");
+        return 0;
+    }
+    ++glLibraryLoads;
+    const int channelBits = format.colorBits >= 24 ? 8 : 5;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    return 1;
+}
 
 GLContextHandle createContext(WindowHandle window) {
     if (!window || !window->sdl)

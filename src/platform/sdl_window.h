@@ -2,6 +2,8 @@
 // windows: the live one on the desktop, the capture one on the offscreen driver.
 #pragma once
 
+#include "platform/window.h"
+
 #include <SDL.h>
 
 namespace platform {
@@ -17,5 +19,10 @@ struct NativeWindow {
 struct NativeGLContext {
     SDL_GLContext sdl = nullptr;
 };
+
+// Makes a window handle with no SDL window yet. Handles outlive destroyWindow,
+// so a handle kept after it stays safe to pass; all of them are freed when
+// unregisterWindowClass closes the window system.
+NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen);
 
 } // namespace platform

@@ -78,7 +78,8 @@ void deleteContext(GLContextHandle context);
 // Shows the window, raises it and gives it the keyboard focus.
 void showWindow(WindowHandle window);
 // Destroys the window; drawing goes nowhere afterwards (a context current on it
-// is released first). The handle stays safe to pass: calls on it do nothing.
+// is released first). The handle stays safe to pass until unregisterWindowClass:
+// calls on it do nothing.
 void destroyWindow(WindowHandle window);
 
 // Takes the oldest waiting event off the queue. False when there is none.

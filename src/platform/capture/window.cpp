@@ -15,11 +15,6 @@ namespace {
 // Events are only ever the quit messages posted by postQuit().
 int pendingQuits = 0;
 
-// References that choosePixelFormat took on SDL's OpenGL library. SDL frees
-// its driver data only when the last one is given back, which the video
-// subsystem's shutdown does not do by itself.
-int glLibraryLoads = 0;
-
 void reportSdlError(const char* what) {
     std::fprintf(stderr, "capture window: %s: %s\n", what, SDL_GetError());
 }
@@ -33,15 +28,6 @@ bool registerWindowClass(const char*) {
         return false;
     }
     return true;
-}
-
-void unregisterWindowClass(const char*) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
-    // Contexts and windows are gone by now: the library can go too.
-    for (; glLibraryLoads > 0; --glLibraryLoads)
-        SDL_GL_UnloadLibrary();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The virtual display has exactly one mode: the capture frame size.
@@ -62,35 +48,13 @@ bool switchDisplayMode(const DisplayMode& mode) {
 void hideCursor() {}
 
 WindowHandle createWindow(const char* title, int width, int height, bool) {
-    // Handles are never freed, so a handle kept after destroyWindow stays safe.
-    auto* window = new NativeWindow{nullptr, title, width, height, false};
+    NativeWindow* window = makeWindowHandle(title, width, height, false);
     window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
     if (!window->sdl) {
         reportSdlError("create window");
-        delete window;
         return nullptr;
     }
     return window;
-}
-
-int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
-    if (!window || !window->sdl)
-        return 0;
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        reportSdlError("OpenGL library");
-        return 0;
-    }
-    ++glLibraryLoads;
-    const int channelBits = format.colorBits >= 24 ? 8 : 5;
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    return 1;
 }
 
 bool setPixelFormat(WindowHandle window, int formatNumber) {

@@ -17,11 +17,6 @@ namespace {
 SDL_DisplayMode fullscreenMode{};
 bool fullscreenModeChosen = false;
 
-// References that choosePixelFormat took on SDL's OpenGL library. SDL frees
-// its driver data only when the last one is given back, which the video
-// subsystem's shutdown does not do by itself.
-int glLibraryLoads = 0;
-
 void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
 
 // Makes the SDL window for `window`; `withGL` gives it a visual matching the GL
@@ -56,15 +51,6 @@ bool registerWindowClass(const char*) {
     return true;
 }
 
-void unregisterWindowClass(const char*) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
-    // Contexts and windows are gone by now: the library can go too.
-    for (; glLibraryLoads > 0; --glLibraryLoads)
-        SDL_GL_UnloadLibrary();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 bool readDisplayMode(DisplayMode& mode) {
     SDL_DisplayMode current{};
     if (SDL_GetCurrentDisplayMode(0, &current) != 0) {
@@ -96,33 +82,8 @@ bool switchDisplayMode(const DisplayMode& mode) {
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 WindowHandle createWindow(const char* title, int width, int height, bool fullscreen) {
-    // Handles are never freed, so a handle kept after destroyWindow stays safe.
-    auto* window = new NativeWindow{nullptr, title, width, height, fullscreen};
-    if (!makeSdlWindow(*window, false)) {
-        delete window;
-        return nullptr;
-    }
-    return window;
-}
-
-int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
-    if (!window || !window->sdl)
-        return 0;
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        reportSdlError("OpenGL library");
-        return 0;
-    }
-    ++glLibraryLoads;
-    const int channelBits = format.colorBits >= 24 ? 8 : 5;
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channelBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channelBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    return 1;
+    NativeWindow* window = makeWindowHandle(title, width, height, fullscreen);
+    return makeSdlWindow(*window, false) ? window : nullptr;
 }
 
 bool setPixelFormat(WindowHandle window, int formatNumber) {
