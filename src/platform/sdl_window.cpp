@@ -26,9 +26,9 @@ std::vector<std::unique_ptr<NativeWindow>>& windowHandles() {
 // subsystem's shutdown does not do by itself.
 int glLibraryLoads = 0;
 
-void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
-
 } // namespace
+
+void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
 
 NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen) {
     auto& handles = windowHandles();

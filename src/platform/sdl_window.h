@@ -25,4 +25,7 @@ struct NativeGLContext {
 // unregisterWindowClass closes the window system.
 NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen);
 
+// Writes "window: WHAT: SDL's last error" to stderr.
+void reportSdlError(const char* what);
+
 } // namespace platform

@@ -15,7 +15,7 @@ namespace {
 // Events are only ever the quit messages posted by postQuit().
 int pendingQuits = 0;
 
-void reportSdlError(const char* what) {
+void reportCaptureError(const char* what) {
     std::fprintf(stderr, "capture window: %s: %s\n", what, SDL_GetError());
 }
 
@@ -24,7 +24,7 @@ void reportSdlError(const char* what) {
 bool registerWindowClass(const char*) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reportSdlError("offscreen video");
+        reportCaptureError("offscreen video");
         return false;
     }
     return true;
@@ -51,7 +51,7 @@ WindowHandle createWindow(const char* title, int width, int height, bool) {
     NativeWindow* window = makeWindowHandle(title, width, height, false);
     window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
     if (!window->sdl) {
-        reportSdlError("create window");
+        reportCaptureError("create window");
         return nullptr;
     }
     return window;
@@ -68,7 +68,7 @@ bool setPixelFormat(WindowHandle window, int formatNumber) {
     SDL_DestroyWindow(window->sdl);
     window->sdl = remade;
     if (!remade) {
-        reportSdlError("create OpenGL window");
+        reportCaptureError("create OpenGL window");
         return false;
     }
     return true;

@@ -17,8 +17,6 @@ namespace {
 SDL_DisplayMode fullscreenMode{};
 bool fullscreenModeChosen = false;
 
-void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
-
 // Makes the SDL window for `window`; `withGL` gives it a visual matching the GL
 // attributes set so far.
 bool makeSdlWindow(NativeWindow& window, bool withGL) {
