@@ -5,9 +5,11 @@
 #include "shell/gl_window.h"
 #include "support/show_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,4 +98,29 @@ TEST(GLWindowLifecycle, CloseRequestDestroysTheWindowAndPostsQuit) {
     EXPECT_TRUE(quitTaken);
     // The stale handle stays harmless: presenting and destruction do nothing.
     EXPECT_TRUE(window.presentFrame());
+}
+
+TEST(GLWindowLifecycle, WithoutADisplayRegistrationFailsInsteadOfDrawingUnseen) {
+    // Nothing to show on: SDL would fall back to its offscreen driver unless
+    // the live backend refuses it when it was not asked for by name.
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    {
+        testing::internal::CaptureStderr();
+        GLWindow window(320, 240, 32, false, "no display test");
+        const std::string messages = testing::internal::GetCapturedStderr();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (window.hWnd) {
+            // A desktop found anyway (a Wayland socket at its usual place, a
+            // console with direct rendering access) is a real display.
+            EXPECT_STRNE(SDL_GetCurrentVideoDriver(), "offscreen");
+            return;
+        }
+        EXPECT_EQ(window.hRC, nullptr);
+        EXPECT_NE(messages.find("window: video: no display to show the window on\n"
+                                "GLWindow::GLWindow: Unable to register window class\n"),
+                  std::string::npos)
+            << messages;
+    }
 }

@@ -260,3 +260,17 @@ TEST_F(TextureTest, MissingOrUndecodableFilesGiveAnEmptyBoundTextureSilently) {
 }
 
 } // namespace
+
+// When the show's window could not be made there is no context: loading a
+// picture must then do nothing rather than crash inside GLU.
+TEST(TextureWithoutContext, LoadsThePictureAndDrawsNothing) {
+    ASSERT_EQ(glGetString(GL_VERSION), nullptr) << "a context is still current";
+    ScratchDir dir;
+    const std::vector<unsigned char> grey(16 * 8 * 3, 128);
+    const std::string path = dir.path("grey.jpg");
+    ASSERT_TRUE(platform::encodeJpegFile(path.c_str(), grey.data(), 16, 8, 90));
+    Texture texture(path.c_str());
+    EXPECT_EQ(texture.width, 16);
+    EXPECT_EQ(texture.height, 8);
+    EXPECT_EQ(texture.glName, 0u);
+}

@@ -46,7 +46,11 @@ Texture::Texture(const char* fileName) : fromFile(true) {
 
     glGenTextures(1, &glName);
     glBindTexture(GL_TEXTURE_2D, glName);
-    if (components != 0) {
+    // Without a current context (the show's window could not be made) OpenGL
+    // calls do nothing, but GLU's mipmap builder reads the GL version string
+    // and would crash on its null: the texture then stays a name without image.
+    const bool contextCurrent = glGetString(GL_VERSION) != nullptr;
+    if (components != 0 && contextCurrent) {
         // Rows are tightly packed; a row length that is not a multiple of 4
         // bytes would be skewed at OpenGL's default alignment.
         GLint alignment = 4;

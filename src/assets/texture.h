@@ -11,7 +11,8 @@ namespace GLWrapper {
 class Texture {
 public:
     // Decodes `fileName` (relative to the working directory) and uploads it
-    // with mipmaps; needs a current GL context and leaves the texture bound.
+    // with mipmaps, leaving the texture bound. Without a current GL context
+    // only the picture is decoded (width and height set, no name).
     // A missing or undecodable file gives width = height = 0 and a texture
     // name with no image (drawing with it shows untextured geometry).
     explicit Texture(const char* fileName);

@@ -6,6 +6,7 @@
 #include "platform/sdl_window.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -36,6 +37,13 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
     return true;
 }
 
+// SDL's video drivers that put nothing on a screen. SDL falls back to the
+// offscreen one when no desktop answers, and the show would then play unseen.
+bool showsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
 } // namespace
 
 bool registerWindowClass(const char*) {
@@ -44,6 +52,12 @@ bool registerWindowClass(const char*) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reportSdlError("video");
+        return false;
+    }
+    // An invisible driver counts only when asked for by name (SDL_VIDEODRIVER).
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "window: video: no display to show the window on\n");
         return false;
     }
     return true;
