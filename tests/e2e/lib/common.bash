@@ -6,7 +6,7 @@ set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 # -noreset: by default Xvfb resets whenever its last client leaves, and a show
 # connecting during such a reset (while the tests' xwininfo polls come and go)
-# is refused and falls back to SDL's invisible offscreen driver.
+# is refused and finds no display.
 if [ -z "${E2E_UNDER_XVFB:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env E2E_UNDER_XVFB=1 bash "$0" "$@"
 fi
