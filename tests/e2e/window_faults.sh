@@ -32,7 +32,9 @@ id=$(wait_for_window "Moravelle VII" 20)
 xdotool keydown --window "$id" Escape
 started=$SECONDS
 wait_for_exit 20
-xdotool keyup --window "$id" Escape 2>/dev/null || true
+# Let go of the key as a user would. The press went through the X server's key
+# state (the window had the focus), and Xvfb keeps that state between shows.
+xdotool keyup Escape
 [ -e "$audio" ] || fail "the show ended before starting the music"
 [ $((SECONDS - started)) -le 10 ] || fail "with Escape held the show ran $((SECONDS - started)) s"
 
