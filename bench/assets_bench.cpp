@@ -28,9 +28,9 @@ double medianMs(int runs, const std::function<void()>& work) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        ms.push_back(std::chrono::duration<double, std::milli>(
-                         std::chrono::steady_clock::now() - start)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
     return ms[ms.size() / 2];
@@ -61,15 +61,15 @@ void writeModel(const std::string& path) {
         for (int c = 0; c <= columns; ++c) {
             const float a = 6.2831853f * c / columns, h = float(r) / rows;
             const float radius = 1 + 0.2f * std::sin(7 * a) * std::sin(9 * h);
-            mesh.vertices.insert(mesh.vertices.end(),
-                                 {radius * std::cos(a), 2 * h - 1, radius * std::sin(a),
-                                  float(c) / columns, h});
+            mesh.vertices.insert(
+                mesh.vertices.end(),
+                {radius * std::cos(a), 2 * h - 1, radius * std::sin(a), float(c) / columns, h});
         }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const int i = r * (columns + 1) + c;
-            mesh.indices.insert(mesh.indices.end(),
-                                {i, i + columns + 1, i + 1, i + 1, i + columns + 1, i + columns + 2});
+            mesh.indices.insert(mesh.indices.end(), {i, i + columns + 1, i + 1, i + 1,
+                                                     i + columns + 1, i + columns + 2});
         }
     writeFile(path, ebrBytes({mesh}));
 }

@@ -23,10 +23,14 @@ constexpr int batches = 15;
 
 // Tick readings that end the frame loop after framesPerBatch presented frames.
 std::uint32_t tickReadings = 0;
-std::uint32_t benchTicks() { return tickReadings++ * (62000 / (framesPerBatch - 1)); }
+std::uint32_t benchTicks() {
+    return tickReadings++ * (62000 / (framesPerBatch - 1));
+}
 
 // The show's schedule without its scenes: cleared frames until the end.
-bool emptySchedule(unsigned t) { return t <= 62000; }
+bool emptySchedule(unsigned t) {
+    return t <= 62000;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -67,12 +71,12 @@ int main(int argc, char** argv) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 1000; ++i)
             getMusicSpectrum(SpectrumBuffer);
-        spectrumUs.push_back(msSince(start));  // ms per 1000 calls = us per call
+        spectrumUs.push_back(msSince(start)); // ms per 1000 calls = us per call
     }
 
     const double loop = median(loopMs), bare = median(bareMs), spectrum = median(spectrumUs);
-    std::printf("frame loop, empty schedule : %.3f ms/frame (median of %d batches of %d)\n", loop, batches,
-                framesPerBatch);
+    std::printf("frame loop, empty schedule : %.3f ms/frame (median of %d batches of %d)\n", loop,
+                batches, framesPerBatch);
     std::printf("clear + swap               : %.3f ms/frame\n", bare);
     std::printf("getMusicSpectrum           : %.1f us/call (%.2f %% of an empty frame)\n", spectrum,
                 100.0 * spectrum / 1000.0 / loop);

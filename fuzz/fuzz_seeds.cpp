@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(root / sub);
 
     const EbrMesh triangle{"abcd", {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2}};
-    const EbrMesh quad{"", {0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 2, 2, 0, 1, 1, 0, 2, 0, 0, 1, 9, 9, 9, 0, 0},
+    const EbrMesh quad{"",
+                       {0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 2, 2, 0, 1, 1, 0, 2, 0, 0, 1, 9, 9, 9, 0, 0},
                        {0, 1, 2, 0, 2, 3}};
     writeFile((root / "model/one.ebr").string(), ebrBytes({triangle}));
     writeFile((root / "model/two.ebr").string(), ebrBytes({triangle, quad}));
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < w * h; ++i)
             rgb.insert(rgb.end(), {static_cast<unsigned char>(i * 5), 40, 200});
         const auto name = "picture" + std::to_string(w) + "x" + std::to_string(h) + ".jpg";
-        if (!platform::encodeJpegFile((root / "texture" / name).string().c_str(), rgb.data(), w,
-                                      h, 75))
+        if (!platform::encodeJpegFile((root / "texture" / name).string().c_str(), rgb.data(), w, h,
+                                      75))
             return 1;
     }
     return 0;

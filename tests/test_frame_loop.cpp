@@ -19,7 +19,9 @@ std::vector<std::uint32_t> ticks;
 size_t ticksRead = 0;
 
 // The show's schedule without its scenes: cleared frames until the end.
-bool emptySchedule(unsigned t) { return t <= 62000; }
+bool emptySchedule(unsigned t) {
+    return t <= 62000;
+}
 
 std::uint32_t nextTick() {
     const std::uint32_t now = ticks[std::min(ticksRead, ticks.size() - 1)];
@@ -55,7 +57,8 @@ TEST_F(FrameLoop, LastFrameAt62000IsPresentedAnd62001EndsWithoutPresenting) {
     for (const Case& c : cases) {
         ticks = c.ticks;
         ticksRead = 0;
-        EXPECT_EQ(runFrameLoop(*window, c.start, emptySchedule), c.presented) << "start " << c.start;
+        EXPECT_EQ(runFrameLoop(*window, c.start, emptySchedule), c.presented)
+            << "start " << c.start;
         EXPECT_EQ(ticksRead, c.ticks.size()) << "start " << c.start;
     }
 }

@@ -14,7 +14,7 @@
 namespace {
 
 class GlfFontTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { context = new platform::OffscreenContext(1024, 768); }
     static void TearDownTestSuite() { delete context; }
     void SetUp() override {

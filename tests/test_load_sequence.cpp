@@ -1,10 +1,10 @@
 // The loading screen and the load sequence on a real window with the show's
 // real data files: bar fill per frame, text in front of the title picture, the
 // entries warning, the objects made and the state left for the frame loop.
+#include "assets/glf_font.h"
 #include "effects/demo_rand.h"
 #include "effects/star_field.h"
 #include "effects/textured_quad.h"
-#include "assets/glf_font.h"
 #include "loading/demo_objects.h"
 #include "loading/load_sequence.h"
 #include "platform/window.h"
@@ -26,8 +26,8 @@ using LoadSequence = ShowWindowTest;
 using OwnedBar = std::unique_ptr<ProgressBar>;
 
 OwnedBar showBar(const char* caption = "Models...") {
-    return OwnedBar(createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16,
-                                      "Loading demo data", caption));
+    return OwnedBar(
+        createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, "Loading demo data", caption));
 }
 
 std::vector<unsigned char> readFrame() {
@@ -116,7 +116,8 @@ TEST_F(LoadSequence, SeventeenthFrameWarnsWithItsCountInPlaceOfTheTitle) {
 TEST_F(LoadSequence, BarKeepsItsOwnCopiesOfTheStrings) {
     char title[] = "Loading demo data";
     char caption[] = "Models...";
-    const OwnedBar bar(createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, title, caption));
+    const OwnedBar bar(
+        createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, title, caption));
     std::memset(title, 'x', sizeof title - 1);
     std::memset(caption, 'y', sizeof caption - 1);
     EXPECT_EQ(bar->title, "Loading demo data");

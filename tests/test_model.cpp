@@ -14,7 +14,7 @@
 namespace {
 
 class ModelTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // No display: the missing-file box must not wait for a click.
         unsetenv("DISPLAY");
@@ -30,8 +30,8 @@ protected:
 platform::OffscreenContext* ModelTest::context = nullptr;
 
 // (0,0,0) (1,0,0) (0,1,0): counter-clockwise seen from +z.
-const EbrMesh unitTriangle{"abcd", {0, 0, 0, 0.1f, 0.2f, 1, 0, 0, 0.3f, 0.4f, 0, 1, 0, 0.5f, 0.6f},
-                           {0, 1, 2}};
+const EbrMesh unitTriangle{
+    "abcd", {0, 0, 0, 0.1f, 0.2f, 1, 0, 0, 0.3f, 0.4f, 0, 1, 0, 0.5f, 0.6f}, {0, 1, 2}};
 
 void expectNormal(const Mesh& mesh, int vertex, float x, float y, float z) {
     SCOPED_TRACE("vertex " + std::to_string(vertex));
@@ -61,10 +61,10 @@ TEST_F(ModelTest, ReadsOneMeshWithNameFromA92ByteFile) {
 TEST_F(ModelTest, LargerTrianglesWeighMoreAndUnusedVerticesGetZeroNormals) {
     // Name length 0; vertex 0 is shared by the unit triangle (face normal
     // (0,0,1)) and a triangle of face normal (0,4,0); vertex 5 is unused.
-    EbrMesh mesh{"",
-                 {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                  0, 0, 2, 0, 0, 2, 0, 0, 0, 0, 5, 5, 5, 0, 0},
-                 {0, 1, 2, 0, 3, 4}};
+    EbrMesh mesh{
+        "",
+        {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 0, 0, 5, 5, 5, 0, 0},
+        {0, 1, 2, 0, 3, 4}};
     writeFile(dir.path("shared.ebr"), ebrBytes({mesh}));
 
     Model model(dir.path("shared.ebr").c_str());

@@ -24,7 +24,8 @@ namespace {
 // shows: two detuned tones with a slow sweep.
 double sweepSample(std::int64_t frame, int channel) {
     const double t = frame / 44100.0;
-    return 0.4 * std::sin(2 * M_PI * (300 + 40 * t) * t) + 0.3 * std::sin(2 * M_PI * (1234.5 + 100 * channel) * t);
+    return 0.4 * std::sin(2 * M_PI * (300 + 40 * t) * t) +
+           0.3 * std::sin(2 * M_PI * (1234.5 + 100 * channel) * t);
 }
 
 std::vector<std::int16_t> renderFrom(const std::string& path, std::uint64_t seekFrame, int frames) {
@@ -46,13 +47,17 @@ TEST(Spectrum, FullScaleToneAtBinCentreReadsOneInThatBin) {
         int bin;
         float amplitude;
     };
-    for (const Case c : {Case{1, 1.0f}, Case{7, 1.0f}, Case{64, 1.0f}, Case{255, 1.0f}, Case{100, 0.25f}}) {
+    for (const Case c :
+         {Case{1, 1.0f}, Case{7, 1.0f}, Case{64, 1.0f}, Case{255, 1.0f}, Case{100, 0.25f}}) {
         float samples[platform::spectrumFrames];
         for (int i = 0; i < platform::spectrumFrames; ++i)
-            samples[i] = c.amplitude * static_cast<float>(std::sin(2 * M_PI * c.bin * i / platform::spectrumFrames));
+            samples[i] =
+                c.amplitude *
+                static_cast<float>(std::sin(2 * M_PI * c.bin * i / platform::spectrumFrames));
         float magnitudes[platform::spectrumBins];
         platform::computeSpectrum(samples, magnitudes);
-        const int peak = static_cast<int>(std::max_element(magnitudes, magnitudes + platform::spectrumBins) - magnitudes);
+        const int peak = static_cast<int>(
+            std::max_element(magnitudes, magnitudes + platform::spectrumBins) - magnitudes);
         EXPECT_EQ(peak, c.bin);
         EXPECT_NEAR(magnitudes[c.bin], c.amplitude, 0.01f) << "bin " << c.bin;
     }
@@ -103,7 +108,8 @@ TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {
     float buffer[1024];
     std::fill(std::begin(buffer), std::end(buffer), -1.0f);
     EXPECT_EQ(getMusicSpectrum(buffer), 0xFFFFFFFFu);
-    EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](float v) { return v == -1.0f; }));
+    EXPECT_TRUE(
+        std::all_of(std::begin(buffer), std::end(buffer), [](float v) { return v == -1.0f; }));
 
     initMusic(nullptr);
     openMusicStream(track.c_str());
@@ -112,8 +118,10 @@ TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
     EXPECT_EQ(getMusicSpectrum(SpectrumBuffer), 1024u);
-    EXPECT_TRUE(std::any_of(SpectrumBuffer, SpectrumBuffer + 256, [](float v) { return v > 0.01f; }));
-    EXPECT_TRUE(std::all_of(SpectrumBuffer + 256, SpectrumBuffer + 1024, [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(
+        std::any_of(SpectrumBuffer, SpectrumBuffer + 256, [](float v) { return v > 0.01f; }));
+    EXPECT_TRUE(std::all_of(SpectrumBuffer + 256, SpectrumBuffer + 1024,
+                            [](float v) { return v == 0.0f; }));
 
     // The device's output: silence until the play, then the track from frame
     // 66150 (byte position 264600).
@@ -124,12 +132,14 @@ TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {
         samples.resize(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     }
-    auto firstSound = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    auto firstSound =
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
     const size_t offset = static_cast<size_t>(firstSound - samples.begin()) & ~size_t(1);
     const int frames = 2048;
     ASSERT_GE(samples.size(), offset + 2 * frames);
     const std::vector<std::int16_t> expected = renderFrom(track, 66150, frames);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), samples.begin() + static_cast<long>(offset)));
+    EXPECT_TRUE(
+        std::equal(expected.begin(), expected.end(), samples.begin() + static_cast<long>(offset)));
 }
 
 TEST(Music, MissingFileLeavesNoStreamAndSpectrumUntouched) {
@@ -139,5 +149,6 @@ TEST(Music, MissingFileLeavesNoStreamAndSpectrumUntouched) {
     playMusic(0);
     float buffer[1024] = {};
     EXPECT_EQ(getMusicSpectrum(buffer), 0xFFFFFFFFu);
-    EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](float v) { return v == 0.0f; }));
+    EXPECT_TRUE(
+        std::all_of(std::begin(buffer), std::end(buffer), [](float v) { return v == 0.0f; }));
 }

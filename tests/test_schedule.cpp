@@ -16,7 +16,7 @@
 namespace {
 
 class Schedule : public ShowWindowTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         ShowWindowTest::SetUpTestSuite();
         runLoadSequence(*window);

@@ -16,7 +16,7 @@ namespace {
 using GLWrapper::Texture;
 
 class TextureTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { context = new platform::OffscreenContext(64, 64); }
     static void TearDownTestSuite() { delete context; }
     void SetUp() override { ASSERT_TRUE(context->ok()); }
@@ -93,19 +93,21 @@ TEST(PackTexels, ReordersToRgbTopRowFirstForEveryLayout) {
         image.topRow = memory.data() + (bottomUp ? 16 : 0);
         return image;
     };
-    const std::vector<unsigned char> rgb = {
-        0x12, 0x11, 0x10, 0x15, 0x14, 0x13, 0x18, 0x17, 0x16,
-        0x82, 0x81, 0x80, 0x85, 0x84, 0x83, 0x88, 0x87, 0x86};
-    const std::vector<unsigned char> rgba = {
-        0x12, 0x11, 0x10, 0x13, 0x16, 0x15, 0x14, 0x17, 0x1a, 0x19, 0x18, 0x1b,
-        0x82, 0x81, 0x80, 0x83, 0x86, 0x85, 0x84, 0x87, 0x8a, 0x89, 0x88, 0x8b};
+    const std::vector<unsigned char> rgb = {0x12, 0x11, 0x10, 0x15, 0x14, 0x13, 0x18, 0x17, 0x16,
+                                            0x82, 0x81, 0x80, 0x85, 0x84, 0x83, 0x88, 0x87, 0x86};
+    const std::vector<unsigned char> rgba = {0x12, 0x11, 0x10, 0x13, 0x16, 0x15, 0x14, 0x17,
+                                             0x1a, 0x19, 0x18, 0x1b, 0x82, 0x81, 0x80, 0x83,
+                                             0x86, 0x85, 0x84, 0x87, 0x8a, 0x89, 0x88, 0x8b};
     const struct {
         int bits;
         bool bottomUp;
         int components;
         const std::vector<unsigned char>* texels;
     } cases[] = {
-        {24, false, 3, &rgb}, {24, true, 3, &rgb}, {32, false, 4, &rgba}, {32, true, 4, &rgba},
+        {24, false, 3, &rgb},
+        {24, true, 3, &rgb},
+        {32, false, 4, &rgba},
+        {32, true, 4, &rgba},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + (c.bottomUp ? " bottom-up" : " top-down"));
@@ -175,8 +177,9 @@ TEST_F(TextureTest, KeepsThePictureSizeAndUploadsOddRowsUnskewed) {
     // A skewed upload would shift later rows by bytes and turn red into blue.
     for (auto [w, h] : {std::pair{100, 60}, std::pair{33, 17}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        const std::string path =
-            writeJpeg("red.jpg", w, h, [](int, int) { return Rgb{255, 0, 0}; });
+        const std::string path = writeJpeg("red.jpg", w, h, [](int, int) {
+            return Rgb{255, 0, 0};
+        });
         Texture texture(path.c_str());
         EXPECT_EQ(texture.width, w);
         EXPECT_EQ(texture.height, h);

@@ -22,7 +22,9 @@ constexpr std::size_t glyphSize = 24;
 std::uint32_t readU32(const unsigned char* b) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
-std::int32_t readI32(const unsigned char* b) { return static_cast<std::int32_t>(readU32(b)); }
+std::int32_t readI32(const unsigned char* b) {
+    return static_cast<std::int32_t>(readU32(b));
+}
 float readF32(const unsigned char* b) {
     const std::uint32_t bits = readU32(b);
     float f;
@@ -52,8 +54,8 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     if (lastChar < firstChar || texWidth < 0 || texHeight < 0 || texWidth > maxSize ||
         texHeight > maxSize)
         return 0;
-    const std::uint64_t glyphCount = static_cast<std::uint64_t>(
-        static_cast<std::int64_t>(lastChar) - firstChar + 1);
+    const std::uint64_t glyphCount =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(lastChar) - firstChar + 1);
     const std::uint64_t texelBytes = 2ull * static_cast<std::uint64_t>(texWidth) * texHeight;
     if (headerSize + glyphSize * glyphCount + texelBytes > bytes.size())
         return 0;
@@ -66,7 +68,7 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     font->glyphs.resize(static_cast<std::size_t>(glyphCount));
     const unsigned char* record = &bytes[headerSize];
     for (GlfGlyph& g : font->glyphs) {
-        g = {readF32(record), readF32(record + 4), readF32(record + 8),
+        g = {readF32(record),      readF32(record + 4),  readF32(record + 8),
              readF32(record + 12), readF32(record + 16), readF32(record + 20)};
         record += glyphSize;
     }
@@ -81,8 +83,8 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 2, texWidth, texHeight, 0, GL_LUMINANCE_ALPHA,
-                 GL_UNSIGNED_BYTE, record);
+    glTexImage2D(GL_TEXTURE_2D, 0, 2, texWidth, texHeight, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 record);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return 1;
 }
@@ -92,7 +94,9 @@ void bindGlfFont(GlfFont* font) {
     glBindTexture(GL_TEXTURE_2D, font->texture);
 }
 
-void unbindGlfFont() { currentGlfFont = nullptr; }
+void unbindGlfFont() {
+    currentGlfFont = nullptr;
+}
 
 void drawGlfText(const char* text, float x, float y, float z) {
     const GlfFont* font = currentGlfFont;

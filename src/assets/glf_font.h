@@ -16,9 +16,9 @@ struct GlfFont {
     unsigned texture = 0; // GL texture name that holds the luminance-alpha image
     int texWidth = 0;     // texel image size
     int texHeight = 0;
-    int firstChar = 0;              // character code of glyphs[0]
-    int lastChar = -1;              // character code of glyphs.back()
-    std::vector<GlfGlyph> glyphs;   // lastChar - firstChar + 1 records; empty when none
+    int firstChar = 0;            // character code of glyphs[0]
+    int lastChar = -1;            // character code of glyphs.back()
+    std::vector<GlfGlyph> glyphs; // lastChar - firstChar + 1 records; empty when none
 };
 
 // The font drawGlfText uses; null when none is current.

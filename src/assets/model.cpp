@@ -38,8 +38,8 @@ void Mesh::computeNormals() {
             corner[1] >= vertexCount || corner[2] < 0 || corner[2] >= vertexCount)
             continue;
         const Vec3 p0 = position(corner[0]), p1 = position(corner[1]), p2 = position(corner[2]);
-        const Vec3 n = cross({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z},
-                             {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z});
+        const Vec3 n =
+            cross({p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z});
         for (int c = 0; c < 3; ++c) {
             float* sum = &normals[3 * static_cast<std::size_t>(corner[c])];
             sum[0] += n.x;

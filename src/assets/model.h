@@ -13,7 +13,7 @@ struct Vec3 {
 Vec3 cross(Vec3 a, Vec3 b);
 
 class Mesh {
-public:
+  public:
     // Sizes the four arrays for `vertexCount` vertices and `triangleCount`
     // triangles (both 0 or more); their contents are zero until filled.
     Mesh(int vertexCount, int triangleCount);
@@ -34,7 +34,7 @@ public:
 };
 
 class Model {
-public:
+  public:
     // Reads every mesh of the .ebr file and computes its normals. A file that
     // cannot be opened shows the box "Error: .ebr file not found" captioned
     // with the file name; a file whose counts, name lengths or indices do not

@@ -81,6 +81,8 @@ void Texture::enable() {
     glBindTexture(GL_TEXTURE_2D, glName);
 }
 
-void Texture::disable() { glDisable(GL_TEXTURE_2D); }
+void Texture::disable() {
+    glDisable(GL_TEXTURE_2D);
+}
 
 } // namespace GLWrapper

@@ -9,7 +9,7 @@
 namespace GLWrapper {
 
 class Texture {
-public:
+  public:
     // Decodes `fileName` (relative to the working directory) and uploads it
     // with mipmaps, leaving the texture bound. Without a current GL context
     // only the picture is decoded (width and height set, no name).
@@ -24,7 +24,7 @@ public:
     virtual void enable();    // GL_TEXTURE_2D on, this texture bound
     virtual void disable();   // GL_TEXTURE_2D off, binding kept
 
-    int width = 0;         // decoded picture size in pixels, not GLU's rescaled size
+    int width = 0; // decoded picture size in pixels, not GLU's rescaled size
     int height = 0;
     bool fromFile = false; // set by the file constructor, read by nothing
     unsigned glName = 0;

@@ -10,6 +10,10 @@ int demoRand() {
     return static_cast<int>((randState >> 16) & 0x7FFF);
 }
 
-unsigned demoRandState() { return randState; }
+unsigned demoRandState() {
+    return randState;
+}
 
-void setDemoRandState(unsigned state) { randState = state; }
+void setDemoRandState(unsigned state) {
+    randState = state;
+}

@@ -13,8 +13,8 @@ int runLoadSequence(GLWindow& window) {
     };
 
     o.titleTexture.emplace("mrv7-title.jpg");
-    o.progressBar =
-        createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16, "Loading demo data", "Models...");
+    o.progressBar = createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16,
+                                      "Loading demo data", "Models...");
     o.model.emplace("slimy.ebr");
     frame();
     setProgressCaption(o.progressBar, "Textures");

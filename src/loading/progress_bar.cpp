@@ -43,11 +43,11 @@ void drawProgressBar(ProgressBar* bar) {
     // Upper and left lines lie inside the bar's rectangle, lower and right
     // lines just outside it; every quad winds counter-clockwise.
     const float quads[5][4][2] = {
-        {{l, t}, {l, t - w}, {r, t - w}, {r, t}},                 // upper line
-        {{l, b}, {l, b - w}, {r, b - w}, {r, b}},                 // lower line
-        {{l, t}, {l, b}, {l + w, b}, {l + w, t}},                 // left line
-        {{r, t}, {r, b}, {r + w, b}, {r + w, t}},                 // right line
-        {{l, t}, {l, b}, {l + fill, b}, {l + fill, t}},           // fill
+        {{l, t}, {l, t - w}, {r, t - w}, {r, t}},       // upper line
+        {{l, b}, {l, b - w}, {r, b - w}, {r, b}},       // lower line
+        {{l, t}, {l, b}, {l + w, b}, {l + w, t}},       // left line
+        {{r, t}, {r, b}, {r + w, b}, {r + w, t}},       // right line
+        {{l, t}, {l, b}, {l + fill, b}, {l + fill, t}}, // fill
     };
     glBegin(GL_QUADS);
     for (const auto& quad : quads)

@@ -15,8 +15,8 @@ struct ProgressBar {
     int expectedEntries = 0; // loading frames the sequence is expected to draw
     int count = 0;           // loading frames drawn so far
     float left = 0, right = 0, top = 0, bottom = 0;
-    float border = 0;    // thickness of the frame lines
-    float fullWidth = 0; // length of a full fill: |left| + |right|
+    float border = 0;                   // thickness of the frame lines
+    float fullWidth = 0;                // length of a full fill: |left| + |right|
     std::string title;                  // first text line
     std::optional<std::string> caption; // second text line, naming the current step
 };

@@ -12,7 +12,9 @@ namespace {
 // Bytes per second of music in the output format: 44100 frames of two 16-bit samples.
 constexpr double bytesPerSecond = 176400.0;
 
-void reportMusicFailure(const char* text) { platform::showMessageBox(musicWindow, text, "BASS"); }
+void reportMusicFailure(const char* text) {
+    platform::showMessageBox(musicWindow, text, "BASS");
+}
 
 } // namespace
 
@@ -34,7 +36,9 @@ void playMusic(double seconds) {
     // Set after the start; a failure stays quiet. Truncated toward zero into
     // 32 bits; out-of-range times are clamped rather than wrapped.
     const double bytes = seconds * bytesPerSecond;
-    const auto position = bytes <= 0.0 ? 0u : bytes >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
+    const auto position = bytes <= 0.0            ? 0u
+                          : bytes >= 4294967295.0 ? 0xFFFFFFFFu
+                                                  : static_cast<std::uint32_t>(bytes);
     platform::setAudioStreamPosition(musicStream, position);
 }
 

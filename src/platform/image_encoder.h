@@ -7,7 +7,6 @@ namespace platform {
 // Writes `rgb` (width × height pixels of red, green, blue bytes, rows tightly
 // packed, top row first) as a baseline JPEG of the given quality (1..100)
 // without chroma subsampling. Returns false when encoding or writing fails.
-bool encodeJpegFile(const char* path, const unsigned char* rgb, int width, int height,
-                    int quality);
+bool encodeJpegFile(const char* path, const unsigned char* rgb, int width, int height, int quality);
 
 } // namespace platform

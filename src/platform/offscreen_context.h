@@ -5,7 +5,7 @@
 namespace platform {
 
 class OffscreenContext {
-public:
+  public:
     // Creates a width x height RGBA context with at least 16 depth and 8 stencil
     // bits and makes it current on the calling thread. On failure ok() is false
     // and the reason has gone to stderr.
@@ -16,7 +16,7 @@ public:
 
     bool ok() const { return context != nullptr; }
 
-private:
+  private:
     void* window = nullptr;  // SDL_Window*
     void* context = nullptr; // SDL_GLContext
 };

@@ -15,8 +15,8 @@ namespace platform {
 struct PlaybackStream::Decoder {
     OggVorbis_File file{};
     bool fileOpen = false;
-    long rate = 0;     // the file's frames per second
-    int channels = 0;  // the file's channels
+    long rate = 0;    // the file's frames per second
+    int channels = 0; // the file's channels
     SDL_AudioStream* converter = nullptr;
 
     ~Decoder() {

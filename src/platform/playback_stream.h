@@ -12,7 +12,7 @@
 namespace platform {
 
 class PlaybackStream {
-public:
+  public:
     // Opens the file; null when it is missing or not Ogg Vorbis.
     static std::unique_ptr<PlaybackStream> open(const char* path);
     ~PlaybackStream();
@@ -35,7 +35,7 @@ public:
     // rendered), ready for computeSpectrum.
     void playedSamples(float* samples) const;
 
-private:
+  private:
     PlaybackStream() = default;
     bool convertMore();
 
@@ -44,7 +44,7 @@ private:
     bool playing = false;
     bool decoderAtEnd = false;
     float played[spectrumFrames] = {}; // ring of mono samples
-    int playedNext = 0;     // index of the oldest sample in `played`
+    int playedNext = 0;                // index of the oldest sample in `played`
 };
 
 } // namespace platform

@@ -28,11 +28,14 @@ int glLibraryLoads = 0;
 
 } // namespace
 
-void reportSdlError(const char* what) { std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError()); }
+void reportSdlError(const char* what) {
+    std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError());
+}
 
 NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen) {
     auto& handles = windowHandles();
-    handles.push_back(std::make_unique<NativeWindow>(NativeWindow{nullptr, title, width, height, fullscreen}));
+    handles.push_back(
+        std::make_unique<NativeWindow>(NativeWindow{nullptr, title, width, height, fullscreen}));
     return handles.back().get();
 }
 

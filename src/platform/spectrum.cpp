@@ -22,7 +22,8 @@ SpectrumState* spectrumState() {
         auto* s = new SpectrumState;
         s->fft = kiss_fftr_alloc(spectrumFrames, 0, nullptr, nullptr);
         for (int i = 0; i < spectrumFrames; ++i)
-            s->window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / spectrumFrames));
+            s->window[i] =
+                static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / spectrumFrames));
         return s;
     }();
     return state;

@@ -20,7 +20,8 @@ void reportFailure(platform::WindowHandle owner, const char* text, const char* c
 
 } // namespace
 
-GLWindow::GLWindow(int width, int height, int bits, bool fullscreen, const char* title) : title(title) {
+GLWindow::GLWindow(int width, int height, int bits, bool fullscreen, const char* title)
+    : title(title) {
     if (!pixelFormatFilled) {
         pixelFormat.colorBits = bits;
         pixelFormatFilled = true;
@@ -106,7 +107,9 @@ void GLWindow::startMusic(const char* file, float seconds) {
     playMusic(seconds);
 }
 
-unsigned GLWindow::fetchSpectrum(float* buffer) { return getMusicSpectrum(buffer); }
+unsigned GLWindow::fetchSpectrum(float* buffer) {
+    return getMusicSpectrum(buffer);
+}
 
 void windowProc(const platform::WindowEvent& event) {
     switch (event.kind) {

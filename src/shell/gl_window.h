@@ -5,7 +5,7 @@
 #include "platform/window.h"
 
 class GLWindow {
-public:
+  public:
     // Builds the window and context step by step; a failing step shows its
     // message box and ends construction, keeping what was set up. Never throws.
     GLWindow(int width, int height, int bits, bool fullscreen, const char* title);

@@ -1,4 +1,6 @@
 // Entry point of the show; the window already exists (static initialisation).
 #include "shell/demo_main.h"
 
-int main() { return runDemo(); }
+int main() {
+    return runDemo();
+}

@@ -53,7 +53,7 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 // A fresh directory under the system temp directory, removed with its
 // contents on destruction.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -61,6 +61,6 @@ public:
     std::string path(const std::string& name) const { return dir + "/" + name; }
     const std::string& root() const { return dir; }
 
-private:
+  private:
     std::string dir;
 };

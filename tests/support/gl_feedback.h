@@ -6,9 +6,9 @@
 #include <vector>
 
 struct FeedbackVertex {
-    float x, y, z;          // window coordinates: pixels, depth 0..1
-    float r, g, b, a;       // colour after clamping
-    float s, t, q, w;       // texture coordinate (unused w: 4D texcoord)
+    float x, y, z;    // window coordinates: pixels, depth 0..1
+    float r, g, b, a; // colour after clamping
+    float s, t, q, w; // texture coordinate (unused w: 4D texcoord)
 };
 
 struct FeedbackPrimitive {
@@ -24,5 +24,9 @@ std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()>& draw
                                                int capacity = 1 << 22);
 
 // Window x/y of a normalised device coordinate in a viewport of the given size.
-inline float ndcToWindowX(float x, int width) { return (x + 1.0f) * 0.5f * width; }
-inline float ndcToWindowY(float y, int height) { return (y + 1.0f) * 0.5f * height; }
+inline float ndcToWindowX(float x, int width) {
+    return (x + 1.0f) * 0.5f * width;
+}
+inline float ndcToWindowY(float y, int height) {
+    return (y + 1.0f) * 0.5f * height;
+}

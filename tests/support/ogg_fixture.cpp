@@ -2,10 +2,10 @@
 #include "support/ogg_fixture.h"
 
 #include <cstdio>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -19,7 +19,8 @@ void putLE(std::ofstream& out, std::uint32_t value, int bytes) {
 
 std::string makeOggFixture(const std::string& name, double seconds,
                            const std::function<double(std::int64_t, int)>& sample) {
-    const auto dir = std::filesystem::temp_directory_path() / ("moravelle7-test-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("moravelle7-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string wav = (dir / (name + ".wav")).string();
     const std::string ogg = (dir / (name + ".ogg")).string();
@@ -31,8 +32,8 @@ std::string makeOggFixture(const std::string& name, double seconds,
         putLE(out, 0x45564157, 4); // "WAVE"
         putLE(out, 0x20746d66, 4); // "fmt "
         putLE(out, 16, 4);
-        putLE(out, 1, 2);          // PCM
-        putLE(out, 2, 2);          // channels
+        putLE(out, 1, 2); // PCM
+        putLE(out, 2, 2); // channels
         putLE(out, 44100, 4);
         putLE(out, 44100 * 4, 4);
         putLE(out, 4, 2);

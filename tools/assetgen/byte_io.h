@@ -23,7 +23,7 @@ inline void putFloat(Bytes& out, float value) {
 // Reads forward through a byte array; every read past the end fails and
 // leaves `ok` false for good, so callers check once after a group of reads.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(const Bytes& bytes) : data(bytes) {}
 
     int32_t readInt() {
@@ -46,7 +46,7 @@ public:
     size_t offset() const { return pos; }
     bool good() const { return ok; }
 
-private:
+  private:
     bool take(size_t n) {
         if (!ok || n > data.size() - pos) {
             ok = false;

@@ -14,7 +14,9 @@ Rgb hexColour(unsigned rgb) {
     return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f};
 }
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float smoothstep(float edge0, float edge1, float x) {
     float t = clamp01((x - edge0) / (edge1 - edge0));
@@ -156,7 +158,9 @@ Bytes Canvas::toJpeg(int quality) const {
     return out;
 }
 
-const char* fontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
+const char* fontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
 
 Typeface::Typeface(const char* path) {
     FT_Library library;
@@ -197,8 +201,11 @@ Mask Typeface::render(const std::string& text, float pixels, float tracking, int
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
             continue;
         FT_GlyphSlot slot = face->glyph;
-        Placed p{int(std::lround(pen)) + slot->bitmap_left, -slot->bitmap_top, int(slot->bitmap.width),
-                 int(slot->bitmap.rows), {}};
+        Placed p{int(std::lround(pen)) + slot->bitmap_left,
+                 -slot->bitmap_top,
+                 int(slot->bitmap.width),
+                 int(slot->bitmap.rows),
+                 {}};
         for (int r = 0; r < p.rows; ++r)
             p.bits.insert(p.bits.end(), slot->bitmap.buffer + r * slot->bitmap.pitch,
                           slot->bitmap.buffer + r * slot->bitmap.pitch + p.width);

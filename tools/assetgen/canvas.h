@@ -10,10 +10,18 @@ struct Rgb {
     float r = 0, g = 0, b = 0; // linear-ish display values, 1 = full scale
 };
 
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-inline Rgb mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
+inline Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator*(Rgb a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Rgb operator*(Rgb a, Rgb b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+inline Rgb mix(Rgb a, Rgb b, float t) {
+    return a * (1 - t) + b * t;
+}
 Rgb hexColour(unsigned rgb);
 
 float clamp01(float v);
@@ -41,7 +49,7 @@ struct Mask {
 Mask blurMask(const Mask& mask, int radius, int* grow);
 
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     int width() const { return w; }
     int height() const { return h; }
@@ -75,15 +83,16 @@ public:
     // rounded with a fixed ordered dither so gradients do not band.
     Bytes toJpeg(int quality) const;
 
-private:
+  private:
     int w, h;
     std::vector<Rgb> pixels;
 };
 
 // A FreeType face that renders Latin-1 strings into masks.
 class Typeface {
-public:
-    explicit Typeface(const char* path); // exits the generator with a message if the face is missing
+  public:
+    explicit Typeface(
+        const char* path); // exits the generator with a message if the face is missing
     ~Typeface();
     Typeface(const Typeface&) = delete;
     Typeface& operator=(const Typeface&) = delete;
@@ -94,7 +103,7 @@ public:
     Mask render(const std::string& text, float pixels, float tracking, int* baseline) const;
     void* face() const { return ftFace; } // FT_Face
 
-private:
+  private:
     void* ftLibrary = nullptr; // FT_Library
     void* ftFace = nullptr;    // FT_Face
 };

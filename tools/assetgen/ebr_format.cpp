@@ -36,7 +36,8 @@ std::string decodeEbr(const Bytes& bytes, std::vector<EbrMesh>& meshes) {
             return "file ends inside a mesh header";
         if (vertexCount < 0 || triangleCount < 0 || nameLength < 0)
             return "negative count";
-        int64_t size = int64_t(nameLength) + 20 * int64_t(vertexCount) + 12 * int64_t(triangleCount);
+        int64_t size =
+            int64_t(nameLength) + 20 * int64_t(vertexCount) + 12 * int64_t(triangleCount);
         if (size > int64_t(in.remaining()))
             return "file shorter than its counts announce";
         size_t nameStart = in.offset();
@@ -78,7 +79,8 @@ std::string checkClosedOutward(const EbrMesh& mesh) {
         const EbrVertex &p = mesh.vertices[a], &q = mesh.vertices[b], &r = mesh.vertices[c];
         volume += (double(p.x) * (double(q.y) * r.z - double(q.z) * r.y) -
                    double(p.y) * (double(q.x) * r.z - double(q.z) * r.x) +
-                   double(p.z) * (double(q.x) * r.y - double(q.y) * r.x)) / 6.0;
+                   double(p.z) * (double(q.x) * r.y - double(q.y) * r.x)) /
+                  6.0;
     }
     std::sort(edges.begin(), edges.end());
     for (size_t i = 0; i < edges.size(); ++i) {

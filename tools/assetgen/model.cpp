@@ -21,12 +21,24 @@ constexpr int kFirstSpinMs = 20001, kLastSpinMs = 27000, kSpinStepMs = 50;
 struct V3 {
     double x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V3 normalised(V3 a) { return a * (1 / std::sqrt(dot(a, a))); }
+V3 operator+(V3 a, V3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(V3 a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+double dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+V3 normalised(V3 a) {
+    return a * (1 / std::sqrt(dot(a, a)));
+}
 V3 rotateAbout(V3 v, V3 axis, double angle) {
     // Rodrigues' rotation of v about a unit axis.
     double c = std::cos(angle), s = std::sin(angle);
@@ -40,7 +52,8 @@ V3 knotPoint(double u) {
     double ring = 2 + std::cos(3 * a);
     V3 p{ring * std::cos(2 * a), ring * std::sin(2 * a), -1.4 * std::sin(3 * a)};
     double tilt = 50 * M_PI / 180;
-    return {p.x, p.y * std::cos(tilt) - p.z * std::sin(tilt), p.y * std::sin(tilt) + p.z * std::cos(tilt)};
+    return {p.x, p.y * std::cos(tilt) - p.z * std::sin(tilt),
+            p.y * std::sin(tilt) + p.z * std::cos(tilt)};
 }
 
 // Tube radius in knot units: swellings that travel along the knot, plus small
@@ -105,7 +118,8 @@ Bytes makeModel() {
         for (int j = 0; j < kRingVertices; ++j) {
             double angle = kTwoPi * j / kRingVertices;
             double r = tubeRadius(double(i) / kRings, angle);
-            points.push_back(centre[i] + (normal[i] * std::cos(angle) + binormal * std::sin(angle)) * r);
+            points.push_back(centre[i] +
+                             (normal[i] * std::cos(angle) + binormal * std::sin(angle)) * r);
         }
     }
 
@@ -126,15 +140,18 @@ Bytes makeModel() {
     for (int i = 0; i < kRings; ++i)
         for (int j = 0; j < kRingVertices; ++j) {
             const V3& p = points[size_t(i) * kRingVertices + j];
-            mesh.vertices.push_back({float(p.x * scale), float(p.y * scale), float(p.z * scale + lift),
-                                     float(i) / kRings, float(j) / kRingVertices});
+            mesh.vertices.push_back({float(p.x * scale), float(p.y * scale),
+                                     float(p.z * scale + lift), float(i) / kRings,
+                                     float(j) / kRingVertices});
         }
     auto index = [](int i, int j) { return (i % kRings) * kRingVertices + j % kRingVertices; };
     for (int i = 0; i < kRings; ++i)
         for (int j = 0; j < kRingVertices; ++j) {
             // Around-the-tube direction crossed with along-the-knot points outward.
-            mesh.indices.insert(mesh.indices.end(), {index(i, j), index(i, j + 1), index(i + 1, j)});
-            mesh.indices.insert(mesh.indices.end(), {index(i, j + 1), index(i + 1, j + 1), index(i + 1, j)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {index(i, j), index(i, j + 1), index(i + 1, j)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {index(i, j + 1), index(i + 1, j + 1), index(i + 1, j)});
         }
     return encodeEbr({mesh});
 }

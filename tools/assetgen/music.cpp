@@ -25,8 +25,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kTargetLufs = -14.0f;
 constexpr float kCeiling = 0.72f; // sample-peak ceiling (-2.9 dBFS), leaves room for the codec
 
-double stepTime(int bar, int step) { return kGridStart + bar * 4 * kBeat + step * kStep; }
-float midiHz(float note) { return 440.f * std::pow(2.f, (note - 69) / 12.f); }
+double stepTime(int bar, int step) {
+    return kGridStart + bar * 4 * kBeat + step * kStep;
+}
+float midiHz(float note) {
+    return 440.f * std::pow(2.f, (note - 69) / 12.f);
+}
 
 struct Noise {
     uint32_t state;
@@ -103,7 +107,9 @@ struct Mix {
     uint32_t seed = 1;
 };
 
-int frameAt(double t) { return int(std::lround(t * kRate)); }
+int frameAt(double t) {
+    return int(std::lround(t * kRate));
+}
 
 void kick(Mix& mix, double t0, float velocity) {
     int start = frameAt(t0), length = int(0.45 * kRate);
@@ -122,7 +128,8 @@ void kick(Mix& mix, double t0, float velocity) {
     for (int n = 0; n < int(0.3 * kRate) && start + n < kFrames; ++n) {
         float t = float(n) / kRate;
         float attack = std::min(1.f, t / 0.004f);
-        mix.duck[start + n] = std::min(mix.duck[start + n], 1 - 0.55f * velocity * attack * std::exp(-t * 12));
+        mix.duck[start + n] =
+            std::min(mix.duck[start + n], 1 - 0.55f * velocity * attack * std::exp(-t * 12));
     }
 }
 
@@ -198,7 +205,8 @@ void crash(Mix& mix, double t0, float velocity) {
         float metal = 0;
         for (int p = 0; p < 3; ++p) {
             phase[p] += partials[p] / kRate;
-            metal += std::sin(2 * float(kPi) * phase[p] + 3 * std::sin(7.13f * 2 * float(kPi) * phase[p]));
+            metal += std::sin(2 * float(kPi) * phase[p] +
+                              3 * std::sin(7.13f * 2 * float(kPi) * phase[p]));
         }
         float env = std::exp(-t * 1.6f) * std::min(1.f, t / 0.002f);
         float sl, sr;
@@ -221,7 +229,8 @@ void boom(Mix& mix, double t0, float velocity) {
     for (int n = 0; n < length; ++n) {
         float t = float(n) / kRate;
         phase += (38 + 50 * std::exp(-t * 6)) / kRate;
-        mix.drums.add(start + n, std::sin(2 * float(kPi) * phase) * std::exp(-t * 2.2f) * velocity, 0);
+        mix.drums.add(start + n, std::sin(2 * float(kPi) * phase) * std::exp(-t * 2.2f) * velocity,
+                      0);
     }
 }
 
@@ -249,7 +258,8 @@ void riser(Mix& mix, double t0, double t1, float velocity) {
 }
 
 // Saw bass with a sub sine and an enveloped resonant low-pass.
-void bass(Mix& mix, double t0, double duration, float note, float velocity, float cutoff, float envelope) {
+void bass(Mix& mix, double t0, double duration, float note, float velocity, float cutoff,
+          float envelope) {
     int start = frameAt(t0), hold = int(duration * kRate), length = hold + int(0.03 * kRate);
     Saw saw1, saw2;
     float subPhase = 0;
@@ -262,7 +272,8 @@ void bass(Mix& mix, double t0, double duration, float note, float velocity, floa
         subPhase += f / kRate;
         float osc = 0.5f * (saw1.next(f / kRate) + saw2.next(f * 1.006f / kRate));
         float v = filter.run(osc) + 0.6f * std::sin(2 * float(kPi) * subPhase);
-        float amp = std::min(1.f, t / 0.003f) * (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.03f * kRate)));
+        float amp = std::min(1.f, t / 0.003f) *
+                    (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.03f * kRate)));
         int i = start + n;
         if (i < kFrames) {
             mix.music.l[i] += v * amp * velocity;
@@ -310,7 +321,8 @@ void pad(Mix& mix, double t0, double duration, const std::vector<float>& notes, 
 }
 
 // Plucked square-ish synth with a fast filter envelope, sent to the delay.
-void pluck(Mix& mix, double t0, float note, float velocity, float cutoff, float pan, float decay = 9) {
+void pluck(Mix& mix, double t0, float note, float velocity, float cutoff, float pan,
+           float decay = 9) {
     int start = frameAt(t0), length = int(0.6 * kRate);
     Saw a, b;
     Svf filter;
@@ -319,8 +331,10 @@ void pluck(Mix& mix, double t0, float note, float velocity, float cutoff, float 
         float t = float(n) / kRate;
         if (n % 16 == 0)
             filter.set(cutoff * (1 + 6 * std::exp(-t * 30)), 0.4f);
-        float osc = a.next(f / kRate) - b.next(f / kRate * 1.0015f) * 0.9f; // near-square from two saws
-        float v = filter.run(osc) * std::exp(-t * decay) * std::min(1.f, t / 0.002f) * velocity * 0.35f;
+        float osc =
+            a.next(f / kRate) - b.next(f / kRate * 1.0015f) * 0.9f; // near-square from two saws
+        float v =
+            filter.run(osc) * std::exp(-t * decay) * std::min(1.f, t / 0.002f) * velocity * 0.35f;
         mix.music.add(start + n, v, pan);
         mix.delaySend.add(start + n, v * 0.6f, pan);
         mix.reverbSend.add(start + n, v * 0.3f, pan);
@@ -340,7 +354,8 @@ void lead(Mix& mix, double t0, double duration, float note, float velocity, floa
         if (n % 16 == 0)
             filter.set(cutoff * (1 + 2 * std::exp(-t * 8)), 0.35f);
         float osc = a.next(f * bend / kRate) + 0.7f * b.next(f * bend * 2.003f / kRate);
-        float amp = std::min(1.f, t / 0.01f) * (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.15f * kRate)));
+        float amp = std::min(1.f, t / 0.01f) *
+                    (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.15f * kRate)));
         float v = filter.run(osc) * amp * velocity * 0.22f;
         mix.music.add(start + n, v, 0.15f);
         mix.delaySend.add(start + n, v * 0.5f, 0.15f);
@@ -371,7 +386,9 @@ void bell(Mix& mix, double t0, float note, float velocity, float pan) {
 const float kRoots[4] = {45, 41, 48, 43};
 const float kTriads[4][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
 
-int chordOf(int bar) { return ((bar % 4) + 4) % 4; }
+int chordOf(int bar) {
+    return ((bar % 4) + 4) % 4;
+}
 
 std::vector<float> padVoicing(int bar, int octave) {
     int c = chordOf(bar);
@@ -392,7 +409,9 @@ const MelodyNote kMelody[] = {
 };
 
 // Bar index on the grid for a time in seconds (bars start at kGridStart).
-int barAt(double t) { return int(std::floor((t - kGridStart) / (4 * kBeat))); }
+int barAt(double t) {
+    return int(std::floor((t - kGridStart) / (4 * kBeat)));
+}
 
 void drumsBar(Mix& mix, int bar, bool kicks, bool claps, bool hats, bool openHats, float hatLevel) {
     for (int step = 0; step < 16; ++step) {
@@ -427,7 +446,8 @@ void drivingBassBar(Mix& mix, int bar, float cutoff, float envelope) {
     for (int step = 0; step < 16; ++step) {
         if (step % 4 == 0)
             continue;
-        bass(mix, stepTime(bar, step), kStep * 0.8, root + 12 * octave[step], 0.55f, cutoff, envelope);
+        bass(mix, stepTime(bar, step), kStep * 0.8, root + 12 * octave[step], 0.55f, cutoff,
+             envelope);
     }
 }
 
@@ -467,8 +487,9 @@ void compose(Mix& mix) {
     for (int bar = barAt(3.5); bar <= barAt(15.2); ++bar) {
         double barStart = stepTime(bar, 0);
         float x = float((barStart - 3.5) / 11.8); // 0 .. 1 over the build
-        pad(mix, std::max(barStart, 3.5), std::max(0.1, stepTime(bar + 1, 0) - std::max(barStart, 3.5)),
-            padVoicing(bar, 0), 0.55f, 500 + 1500 * x, 700 + 2000 * x, 0.05f, 0.4f);
+        pad(mix, std::max(barStart, 3.5),
+            std::max(0.1, stepTime(bar + 1, 0) - std::max(barStart, 3.5)), padVoicing(bar, 0),
+            0.55f, 500 + 1500 * x, 700 + 2000 * x, 0.05f, 0.4f);
         for (int step = 0; step < 16; ++step) {
             double t = stepTime(bar, step);
             if (t < 3.5 - 1e-6 || t >= 15.3)
@@ -476,13 +497,13 @@ void compose(Mix& mix) {
             if (step % 4 == 0)
                 kick(mix, t, 0.9f);
             if (t >= 5.0 - 1e-6 && step % 4 == 2)
-                bass(mix, t, kStep * 1.6, kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46), 0.6f,
-                     250 + 900 * x, 3);
+                bass(mix, t, kStep * 1.6, kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46),
+                     0.6f, 250 + 900 * x, 3);
             if (t >= 8.0 - 1e-6 && step % 2 == 1)
                 hat(mix, t, 0.35f + 0.35f * x, false, step % 4 == 1 ? -0.3f : 0.3f);
             if (t >= 9.0 - 1e-6 && step % 2 == 0)
-                pluck(mix, t, kTriads[chordOf(bar)][(step / 2) % 3] + 12, 0.45f + 0.3f * x, 700 + 1800 * x,
-                      step % 4 ? 0.6f : -0.6f);
+                pluck(mix, t, kTriads[chordOf(bar)][(step / 2) % 3] + 12, 0.45f + 0.3f * x,
+                      700 + 1800 * x, step % 4 ? 0.6f : -0.6f);
             if (t >= 12.0 - 1e-6 && (step == 4 || step == 12))
                 clap(mix, t, 0.5f);
         }
@@ -496,12 +517,14 @@ void compose(Mix& mix) {
     boom(mix, 15.3, 0.9f);
     for (int bar = barAt(15.3); bar <= barAt(24.9); ++bar) {
         double start = std::max(stepTime(bar, 0), 15.3);
-        pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 1), 0.42f, 900, 3200, 0.3f, 1.5f);
-        bass(mix, start, stepTime(bar + 1, 0) - start - 0.05, kRoots[chordOf(bar)] - 12, 0.35f, 180, 0.5f);
+        pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 1), 0.42f, 900, 3200, 0.3f,
+            1.5f);
+        bass(mix, start, stepTime(bar + 1, 0) - start - 0.05, kRoots[chordOf(bar)] - 12, 0.35f, 180,
+             0.5f);
         for (int step = 0; step < 16; step += 3)
             if (stepTime(bar, step) >= 15.3)
-                pluck(mix, stepTime(bar, step), kTriads[chordOf(bar)][(step / 3) % 3] + 24, 0.25f, 1800,
-                      (step / 3) % 2 ? 0.7f : -0.7f, 6);
+                pluck(mix, stepTime(bar, step), kTriads[chordOf(bar)][(step / 3) % 3] + 24, 0.25f,
+                      1800, (step / 3) % 2 ? 0.7f : -0.7f, 6);
     }
     for (const MelodyNote& m : kMelody) {
         double t = stepTime(barAt(17.0), m.step);
@@ -538,7 +561,8 @@ void compose(Mix& mix) {
     for (int i = 0; i < 12; ++i) {
         double t = 39.5 + i * 0.5;
         int bar = barAt(t);
-        bell(mix, t, kTriads[chordOf(bar)][i % 3] + 24 - (i % 4 == 3 ? 12 : 0), 0.35f, i % 2 ? 0.6f : -0.6f);
+        bell(mix, t, kTriads[chordOf(bar)][i % 3] + 24 - (i % 4 == 3 ? 12 : 0), 0.35f,
+             i % 2 ? 0.6f : -0.6f);
     }
     riser(mix, 44.4, 46.0, 0.45f);
 
@@ -555,17 +579,18 @@ void compose(Mix& mix) {
             if (step % (fourFloor ? 4 : 8) == 0)
                 kick(mix, t, 0.95f);
             if (t >= 47.0 - 1e-6 && step % 4 == 2)
-                bass(mix, t, kStep * 1.6, kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46), 0.6f,
-                     300 + 1200 * x, 3);
+                bass(mix, t, kStep * 1.6, kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46),
+                     0.6f, 300 + 1200 * x, 3);
             if (t >= 49.0 - 1e-6 && step % 2 == 1)
                 hat(mix, t, 0.5f + 0.4f * x, false, step % 4 == 1 ? -0.3f : 0.3f);
             if (t >= 51.0 - 1e-6 && (step == 4 || step == 12))
                 clap(mix, t, 0.55f);
-            pluck(mix, t, kTriads[chordOf(bar)][step % 3] + 12 * (1 + (step % 8 == 7)), 0.35f + 0.3f * x,
-                  600 + 3500 * x * x, step % 2 ? 0.5f : -0.5f);
+            pluck(mix, t, kTriads[chordOf(bar)][step % 3] + 12 * (1 + (step % 8 == 7)),
+                  0.35f + 0.3f * x, 600 + 3500 * x * x, step % 2 ? 0.5f : -0.5f);
         }
         double start = std::max(stepTime(bar, 0), 46.0);
-        pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 0), 0.5f, 500, 2500, 0.1f, 0.4f);
+        pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 0), 0.5f, 500, 2500, 0.1f,
+            0.4f);
     }
     riser(mix, 52.0, 55.0, 0.55f);
     snareRoll(mix, 53.0, 55.0);
@@ -662,12 +687,14 @@ struct Biquad {
 // Integrated loudness (ITU-R BS.1770: K-weighting, 400 ms blocks with 75 %
 // overlap, absolute gate at -70 LUFS and relative gate at -10 LU), in LUFS.
 double integratedLoudness(const Stereo& s) {
-    std::vector<double> power(kFrames / 4410 + 1, 0.0); // mean square per 100 ms, both channels summed
+    std::vector<double> power(kFrames / 4410 + 1,
+                              0.0); // mean square per 100 ms, both channels summed
     for (int channel = 0; channel < 2; ++channel) {
         const std::vector<float>& x = channel ? s.r : s.l;
         // Pre-filter: high shelf (+4 dB above ~1.7 kHz) then the RLB high-pass.
         double gainDb = 3.999843853973347, q = 0.7071752369554196, fc = 1681.974450955533;
-        double a = std::pow(10, gainDb / 40), w = 2 * kPi * fc / kRate, alpha = std::sin(w) / (2 * q);
+        double a = std::pow(10, gainDb / 40), w = 2 * kPi * fc / kRate,
+               alpha = std::sin(w) / (2 * q);
         double cw = std::cos(w), sa = 2 * std::sqrt(a) * alpha;
         double a0 = (a + 1) - (a - 1) * cw + sa;
         Biquad shelf{a * ((a + 1) + (a - 1) * cw + sa) / a0, -2 * a * ((a - 1) + (a + 1) * cw) / a0,
@@ -719,7 +746,8 @@ void limit(Stereo& s, float ceiling) {
     for (int i = 0; i < kFrames; ++i) {
         sum += ahead[i] - (i >= window ? ahead[i - window] : 1.f);
         float smooth = float((sum + window) / window);
-        smooth = std::min(smooth, ahead[i]); // rounding in the running sum must not let a peak through
+        smooth =
+            std::min(smooth, ahead[i]); // rounding in the running sum must not let a peak through
         gain = smooth < gain ? smooth : gain + (smooth - gain) * release;
         s.l[i] *= gain;
         s.r[i] *= gain;

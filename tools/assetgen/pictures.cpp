@@ -15,14 +15,16 @@ constexpr int kQuality = 92;
 // on centreX with its baseline at baselineY.
 template <class Fill>
 void drawTitle(Canvas& canvas, const Typeface& typeface, const std::string& text, float em,
-               float tracking, float centreX, float baselineY, Rgb glow, float glowRadius, Fill&& fill) {
+               float tracking, float centreX, float baselineY, Rgb glow, float glowRadius,
+               Fill&& fill) {
     int baseline = 0;
     Mask mask = typeface.render(text, em, tracking, &baseline);
     int left = int(std::lround(centreX - mask.width / 2.f));
     int top = int(std::lround(baselineY)) - baseline;
     int grow = 0;
     Mask shadow = blurMask(mask, std::max(2, int(em / 28)), &grow);
-    canvas.blendMask(shadow, left - grow + int(em / 40), top - grow + int(em / 30), {0, 0, 0}, 0.85f);
+    canvas.blendMask(shadow, left - grow + int(em / 40), top - grow + int(em / 30), {0, 0, 0},
+                     0.85f);
     if (glowRadius > 0) {
         int glowGrow = 0;
         Mask halo = blurMask(mask, int(glowRadius), &glowGrow);
@@ -116,7 +118,8 @@ Bytes makeTitlePicture() {
             return 0;
         float bands = 0.55f + 0.45f * std::sin(q * 40) * std::sin(q * 13 + 1);
         float gap = smoothstep(1.68f, 1.7f, q) * (1 - smoothstep(1.76f, 1.78f, q));
-        return clamp01(bands) * (1 - gap) * smoothstep(1.3f, 1.34f, q) * (1 - smoothstep(2.1f, 2.15f, q));
+        return clamp01(bands) * (1 - gap) * smoothstep(1.3f, 1.34f, q) *
+               (1 - smoothstep(2.1f, 2.15f, q));
     };
     canvas.addGlow(planetX, planetY, planetR * 1.25f, hexColour(0x3fb8ff) * 0.25f);
     canvas.shade([&](float x, float y, Rgb c) {
@@ -133,8 +136,10 @@ Bytes makeTitlePicture() {
             float lat = ny * 9 + 0.9f * fbm(nx * 1.5f, ny * 7, 4, 21);
             float band = 0.5f + 0.5f * std::sin(lat * 2.2f);
             Rgb surface = mix(hexColour(0x1f5f8f), hexColour(0x9fe8e0), band);
-            surface = mix(surface, hexColour(0xe07ab0), clamp01(fbm(nx * 6, ny * 20, 3, 22)) * 0.6f);
-            Rgb lit = surface * (0.08f + 1.0f * light) + hexColour(0x66d0ff) * (std::pow(1 - nz, 3.f) * 0.7f);
+            surface =
+                mix(surface, hexColour(0xe07ab0), clamp01(fbm(nx * 6, ny * 20, 3, 22)) * 0.6f);
+            Rgb lit = surface * (0.08f + 1.0f * light) +
+                      hexColour(0x66d0ff) * (std::pow(1 - nz, 3.f) * 0.7f);
             c = mix(c, lit, clamp01((1 - std::sqrt(rr)) * planetR + 0.5f));
         }
         if (ring > 0 && front == 1)
@@ -168,7 +173,8 @@ Bytes makeTitlePicture() {
         float dy = y - horizon;
         float fade = clamp01(dy / 220);
         Rgb floor = mix(hexColour(0x1a0628), hexColour(0x05020c), fade);
-        float reflection = std::exp(-std::pow((x - sunX) / (60 + dy * 0.5f), 2.f)) * std::exp(-dy / 160);
+        float reflection =
+            std::exp(-std::pow((x - sunX) / (60 + dy * 0.5f), 2.f)) * std::exp(-dy / 160);
         floor = floor + hexColour(0xff4f8a) * reflection * (0.5f + 0.5f * std::sin(dy * 0.9f));
         float u = (x - kScreenWidth / 2.f) / dy;
         float spacing = 1.1f;
@@ -180,15 +186,16 @@ Bytes makeTitlePicture() {
         float along = clamp01(1.4f - du) * smoothstep(0, 30, dy);
         float lines = std::max(across, along);
         Rgb neon = mix(hexColour(0xff3fc0), hexColour(0x3fd8ff), fade);
-        return floor + neon * lines * (0.25f + 0.85f * fade) + hexColour(0xff2f8a) * std::exp(-dy / 14) * 0.5f;
+        return floor + neon * lines * (0.25f + 0.85f * fade) +
+               hexColour(0xff2f8a) * std::exp(-dy / 14) * 0.5f;
     });
 
     // Darker band behind the loading screen's bar and text lines.
     canvas.shade([&](float, float y, Rgb c) { return c * (1 - 0.55f * smoothstep(640, 700, y)); });
 
     const float nameTop = 252, nameBaseline = 372;
-    drawTitle(canvas, typeface, "MORAVELLE", 128, 4, 512, nameBaseline, hexColour(0xff4fb0) * 0.55f, 14,
-              [&](float, float y) { return chrome(y, nameTop, nameBaseline); });
+    drawTitle(canvas, typeface, "MORAVELLE", 128, 4, 512, nameBaseline, hexColour(0xff4fb0) * 0.55f,
+              14, [&](float, float y) { return chrome(y, nameTop, nameBaseline); });
     drawTitle(canvas, typeface, "VII", 150, 18, 512, 548, hexColour(0x40e0ff) * 0.9f, 12,
               [&](float x, float y) {
                   return mix(hexColour(0xb8f6ff), hexColour(0x2f7fff), smoothstep(430, 548, y)) +
@@ -209,8 +216,10 @@ Bytes makeKelvoPicture() {
         float edge = 90 + 60 * std::sin(x / 160) + 40 * fbm(x / 120, 0.5f, 3, 41);
         float rays = 0.5f + 0.5f * fbm(x / 9, y / 400, 3, 42);
         rays = std::pow(clamp01(rays), 2.2f);
-        float curtain = smoothstep(edge - 10, edge + 40, y) * std::exp(-std::max(0.f, y - edge) / 230);
-        Rgb green = mix(hexColour(0x2fff9a), hexColour(0x8a3fff), smoothstep(edge + 50, edge - 20, y));
+        float curtain =
+            smoothstep(edge - 10, edge + 40, y) * std::exp(-std::max(0.f, y - edge) / 230);
+        Rgb green =
+            mix(hexColour(0x2fff9a), hexColour(0x8a3fff), smoothstep(edge + 50, edge - 20, y));
         float folds = 0.45f + 0.55f * clamp01(0.5f + fbm(x / 280, 1.5f, 3, 48));
         return sky + green * (curtain * rays * folds * 1.1f);
     });
@@ -228,7 +237,8 @@ Bytes makeKelvoPicture() {
         float top = shore - (90 + 330 * std::pow(hash01(i, 3, 44), 1.4f)) * (1.15f - 0.6f * depth);
         spires.push_back({x, width, top, depth});
     }
-    std::sort(spires.begin(), spires.end(), [](const Spire& a, const Spire& b) { return a.depth > b.depth; });
+    std::sort(spires.begin(), spires.end(),
+              [](const Spire& a, const Spire& b) { return a.depth > b.depth; });
     for (size_t k = 0; k < spires.size(); ++k) {
         const Spire& s = spires[k];
         canvas.shade([&](float x, float y, Rgb c) {
@@ -245,10 +255,13 @@ Bytes makeKelvoPicture() {
             Rgb glass = mix(hexColour(0x0a1a2a), hexColour(0x1f4a66), clamp01(0.5f - 0.5f * facet));
             glass = glass + hexColour(0x7fffd8) * (std::pow(1 - std::abs(facet), 6.f) * 0.25f);
             int row = int((y - s.top) / 9), column = int((dx + half) / 6);
-            bool window = y > s.top + 6 && std::fmod(y - s.top, 9.f) > 3 && std::fmod(dx + half, 6.f) > 2.5f &&
-                          std::abs(facet) < 0.8f && hash01(row, column + 97 * int(k), 45) > 0.55f;
+            bool window = y > s.top + 6 && std::fmod(y - s.top, 9.f) > 3 &&
+                          std::fmod(dx + half, 6.f) > 2.5f && std::abs(facet) < 0.8f &&
+                          hash01(row, column + 97 * int(k), 45) > 0.55f;
             if (window)
-                glass = glass + mix(hexColour(0xffd89a), hexColour(0x7fe8ff), hash01(row, column, 46)) * 0.9f;
+                glass =
+                    glass +
+                    mix(hexColour(0xffd89a), hexColour(0x7fe8ff), hash01(row, column, 46)) * 0.9f;
             glass = mix(glass, hexColour(0x163848), s.depth * 0.6f);
             return mix(c, glass, coverage);
         });
@@ -257,12 +270,14 @@ Bytes makeKelvoPicture() {
     for (int y = int(shore) + 1; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
             float dy = y - shore;
-            float wobble = 2.5f * std::sin(dy * 0.12f + 1.5f * std::sin(x * 0.013f)) * (0.2f + dy / 200);
+            float wobble =
+                2.5f * std::sin(dy * 0.12f + 1.5f * std::sin(x * 0.013f)) * (0.2f + dy / 200);
             int sx = std::clamp(int(x + wobble), 0, kScreenWidth - 1);
             int sy = std::clamp(int(shore - dy * 1.1f), 0, kScreenHeight - 1);
             Rgb mirrored = canvas.at(sx, sy);
             float streak = 0.7f + 0.3f * fbm(x / 3.f, dy / 90, 2, 47);
-            canvas.at(x, y) = mirrored * (0.55f * streak * std::exp(-dy / 420)) + hexColour(0x02080c);
+            canvas.at(x, y) =
+                mirrored * (0.55f * streak * std::exp(-dy / 420)) + hexColour(0x02080c);
         }
     canvas.shade([&](float, float y, Rgb c) {
         return c + hexColour(0x7fffd8) * (std::exp(-std::abs(y - shore) / 4) * 0.35f);
@@ -288,7 +303,8 @@ Bytes makeFinalPicture() {
         c = c + glow * rim * (0.2f + 0.8f * std::pow(topness, 3.f));
         if (d < r) {
             float body = clamp01(r - d + 0.5f);
-            Rgb night = hexColour(0x05030a) + hexColour(0x3f1a10) * std::exp(-(r - d) / 30) * topness;
+            Rgb night =
+                hexColour(0x05030a) + hexColour(0x3f1a10) * std::exp(-(r - d) / 30) * topness;
             c = mix(c, night, body);
         }
         return c;
@@ -297,10 +313,10 @@ Bytes makeFinalPicture() {
     canvas.addGlow(512, 480, 160, hexColour(0xff9f5f) * 0.35f);
     drawTitle(canvas, typeface, "MORAVELLE VII", 92, 3, 512, 250, hexColour(0xff8f4f) * 0.5f, 12,
               [&](float, float y) { return chrome(y, 184, 250); });
-    drawTitle(canvas, typeface, "thank you for watching", 40, 2, 512, 330, hexColour(0xffcf8f) * 0.3f, 5,
-              [](float, float) { return hexColour(0xffe8d0); });
-    drawTitle(canvas, typeface, "greetings to everyone who still loves the fixed-function pipeline", 17,
-              1, 512, 380, {0, 0, 0}, 0, [](float, float) { return hexColour(0xb8a8d8); });
+    drawTitle(canvas, typeface, "thank you for watching", 40, 2, 512, 330,
+              hexColour(0xffcf8f) * 0.3f, 5, [](float, float) { return hexColour(0xffe8d0); });
+    drawTitle(canvas, typeface, "greetings to everyone who still loves the fixed-function pipeline",
+              17, 1, 512, 380, {0, 0, 0}, 0, [](float, float) { return hexColour(0xb8a8d8); });
     vignette(canvas, 0.3f);
     return canvas.toJpeg(kQuality);
 }
@@ -313,10 +329,12 @@ Bytes makeVubarPicture() {
     canvas.shade([&](float x, float y, Rgb) {
         float level = 1 - y / height; // 0 at the base line, 1 at the ceiling
         Rgb colour = level < 0.55f ? mix(hexColour(0x1fff4f), hexColour(0xb8ff2f), level / 0.55f)
-                     : level < 0.8f ? mix(hexColour(0xffe02f), hexColour(0xff8f1f), (level - 0.55f) / 0.25f)
-                                    : mix(hexColour(0xff4f1f), hexColour(0xff1f3f), (level - 0.8f) / 0.2f);
+                     : level < 0.8f
+                         ? mix(hexColour(0xffe02f), hexColour(0xff8f1f), (level - 0.55f) / 0.25f)
+                         : mix(hexColour(0xff4f1f), hexColour(0xff1f3f), (level - 0.8f) / 0.2f);
         float inSegment = std::fmod(y, float(segment));
-        float ledV = smoothstep(0.5f, 2.0f, inSegment) * (1 - smoothstep(lit - 1.5f, lit + 0.0f, inSegment));
+        float ledV =
+            smoothstep(0.5f, 2.0f, inSegment) * (1 - smoothstep(lit - 1.5f, lit + 0.0f, inSegment));
         float across = (x - width / 2.f) / (width / 2.f);
         float bevel = 1 - 0.45f * across * across;
         float shine = std::exp(-std::pow((inSegment - 3.5f) / 2.2f, 2.f)) * 0.35f;
@@ -333,9 +351,11 @@ Bytes makeStarPicture() {
         float r = std::sqrt(dx * dx + dy * dy);
         float core = std::exp(-r * r * 30);
         float halo = std::exp(-r * r * 5) * 0.55f;
-        float flare = (std::exp(-std::abs(dx) * 30) + std::exp(-std::abs(dy) * 30)) * std::exp(-r * 3) * 0.35f;
+        float flare = (std::exp(-std::abs(dx) * 30) + std::exp(-std::abs(dy) * 30)) *
+                      std::exp(-r * 3) * 0.35f;
         float edge = 1 - smoothstep(0.75f, 1.0f, r); // black corners and rim
-        return (Rgb{1, 1, 1} * core + hexColour(0x9fc8ff) * halo + hexColour(0xcfe0ff) * flare) * edge;
+        return (Rgb{1, 1, 1} * core + hexColour(0x9fc8ff) * halo + hexColour(0xcfe0ff) * flare) *
+               edge;
     });
     return canvas.toJpeg(kQuality);
 }
@@ -371,7 +391,8 @@ Bytes makeEnvmapPicture() {
         c = c + hexColour(0xfff0d0) * (std::exp(-std::abs(elevation) * 25) * 0.9f); // horizon glow
         // Bright lights: a sun and two long strip lights, for sharp wet highlights.
         auto light = [&](float az, float el, float spreadAz, float spreadEl, Rgb colour) {
-            float a = std::remainder(azimuth - az, 6.2831853f) / spreadAz, b = (elevation - el) / spreadEl;
+            float a = std::remainder(azimuth - az, 6.2831853f) / spreadAz,
+                  b = (elevation - el) / spreadEl;
             return colour * std::exp(-(a * a + b * b));
         };
         c = c + light(0.9f, 0.6f, 0.09f, 0.09f, hexColour(0xffffff) * 3.0f);
@@ -380,8 +401,9 @@ Bytes makeEnvmapPicture() {
         c = c + light(2.6f, 0.2f, 0.7f, 0.04f, hexColour(0xffe0f0) * 1.4f);
         c = c + light(-0.4f, 1.2f, 0.6f, 0.08f, hexColour(0xc0ffe0) * 0.9f);
         for (int i = 0; i < 24; ++i) // distant lights along the horizon
-            c = c + light(-3.1f + 0.26f * i + 0.1f * hash01(i, 0, 63), -0.04f - 0.05f * hash01(i, 1, 63),
-                          0.015f, 0.015f, mix(hexColour(0xff9f40), hexColour(0xff50a0), hash01(i, 2, 63)) * 1.5f);
+            c = c + light(-3.1f + 0.26f * i + 0.1f * hash01(i, 0, 63),
+                          -0.04f - 0.05f * hash01(i, 1, 63), 0.015f, 0.015f,
+                          mix(hexColour(0xff9f40), hexColour(0xff50a0), hash01(i, 2, 63)) * 1.5f);
         return c;
     };
     canvas.shade([&](float x, float y, Rgb) {

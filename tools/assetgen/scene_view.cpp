@@ -30,9 +30,12 @@ Mat4 rotation(double degrees, double x, double y, double z) {
     double n = std::sqrt(x * x + y * y + z * z);
     x /= n, y /= n, z /= n;
     Mat4 r = identity();
-    r.m[0][0] = x * x * (1 - c) + c, r.m[0][1] = x * y * (1 - c) - z * s, r.m[0][2] = x * z * (1 - c) + y * s;
-    r.m[1][0] = y * x * (1 - c) + z * s, r.m[1][1] = y * y * (1 - c) + c, r.m[1][2] = y * z * (1 - c) - x * s;
-    r.m[2][0] = x * z * (1 - c) - y * s, r.m[2][1] = y * z * (1 - c) + x * s, r.m[2][2] = z * z * (1 - c) + c;
+    r.m[0][0] = x * x * (1 - c) + c, r.m[0][1] = x * y * (1 - c) - z * s,
+    r.m[0][2] = x * z * (1 - c) + y * s;
+    r.m[1][0] = y * x * (1 - c) + z * s, r.m[1][1] = y * y * (1 - c) + c,
+    r.m[1][2] = y * z * (1 - c) - x * s;
+    r.m[2][0] = x * z * (1 - c) - y * s, r.m[2][1] = y * z * (1 - c) + x * s,
+    r.m[2][2] = z * z * (1 - c) + c;
     return r;
 }
 

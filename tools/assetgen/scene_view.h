@@ -11,11 +11,11 @@ struct ScenePoint {
 
 // The whole transform for one spin angle (degrees about the model's z axis).
 class ModelSceneView {
-public:
+  public:
     explicit ModelSceneView(double spinDegrees);
     ScenePoint project(double x, double y, double z) const;
 
-private:
+  private:
     double modelView[3][4];
 };
 

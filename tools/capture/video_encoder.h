@@ -1,6 +1,7 @@
 // Encodes captured frames to a video file through the ffmpeg program: raw BGRA
-// frames (the framebuffer's own order, read back without conversion), flipped upright, go down a pipe from a writer thread, so the show's
-// thread renders the next frame while ffmpeg takes the last one.
+// frames (the framebuffer's own order, read back without conversion), flipped upright, go down a
+// pipe from a writer thread, so the show's thread renders the next frame while ffmpeg takes the
+// last one.
 #pragma once
 
 #include <condition_variable>

@@ -30,8 +30,7 @@ int SDLCALL watchEscape(void*, SDL_Event* event) {
 void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text,
-                             owner ? owner->sdl : nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner ? owner->sdl : nullptr);
 }
 
 std::uint32_t tickCount() {
@@ -40,9 +39,13 @@ std::uint32_t tickCount() {
     return static_cast<std::uint32_t>(SDL_GetTicks64());
 }
 
-void setTickSource(TickSource source) { tickSource = source; }
+void setTickSource(TickSource source) {
+    tickSource = source;
+}
 
-void sleepMs(std::uint32_t ms) { SDL_Delay(ms); }
+void sleepMs(std::uint32_t ms) {
+    SDL_Delay(ms);
+}
 
 std::uint16_t queryEscapeKey() {
     if (!escapeWatchInstalled && SDL_WasInit(SDL_INIT_VIDEO)) {

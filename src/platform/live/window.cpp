@@ -32,7 +32,8 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
         return false;
     }
     SDL_SetWindowData(window.sdl, "platform", &window);
-    if (window.fullscreen && fullscreenModeChosen && SDL_SetWindowDisplayMode(window.sdl, &fullscreenMode) != 0)
+    if (window.fullscreen && fullscreenModeChosen &&
+        SDL_SetWindowDisplayMode(window.sdl, &fullscreenMode) != 0)
         reportSdlError("set display mode");
     return true;
 }
@@ -91,7 +92,9 @@ bool switchDisplayMode(const DisplayMode& mode) {
     return true;
 }
 
-void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+void hideCursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
 
 WindowHandle createWindow(const char* title, int width, int height, bool fullscreen) {
     NativeWindow* window = makeWindowHandle(title, width, height, fullscreen);
@@ -135,7 +138,8 @@ bool takeEvent(WindowEvent& event) {
             event.kind = WindowEvent::Kind::closeRequest;
             // Only windows made here exist; the handle is found by SDL's id.
             SDL_Window* sdl = SDL_GetWindowFromID(e.window.windowID);
-            event.window = sdl ? static_cast<NativeWindow*>(SDL_GetWindowData(sdl, "platform")) : nullptr;
+            event.window =
+                sdl ? static_cast<NativeWindow*>(SDL_GetWindowData(sdl, "platform")) : nullptr;
         }
         break;
     default:

@@ -21,15 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFiles[] = {"mrv7-title.jpg", "kelvo.jpg",    "final.jpg", "vubar.jpg", "star.jpg",
-                              "envmap.jpg",     "demofont.glf", "slimy.ebr", "vorn.ogg"};
+const char* const kFiles[] = {"mrv7-title.jpg", "kelvo.jpg", "final.jpg",
+                              "vubar.jpg",      "star.jpg",  "envmap.jpg",
+                              "demofont.glf",   "slimy.ebr", "vorn.ogg"};
 
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-fs::path dataFile(const char* name) { return fs::path(ASSETGEN_DATA_DIR) / name; }
+fs::path dataFile(const char* name) {
+    return fs::path(ASSETGEN_DATA_DIR) / name;
+}
 
 std::string runAndCapture(const std::string& command) {
     std::string output;
@@ -71,12 +74,16 @@ TEST(Assetgen, PicturesDecodeAtTheirSizes) {
     for (const Expected& e : pictures) {
         Bytes jpeg = readFile(dataFile(e.name));
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
-                                      &colourspace), 0) << e.name;
+        ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height,
+                                      &subsampling, &colourspace),
+                  0)
+            << e.name;
         EXPECT_EQ(width, e.width) << e.name;
         EXPECT_EQ(height, e.height) << e.name;
         std::vector<unsigned char> rgb(size_t(width) * height * 3);
-        EXPECT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB, 0), 0)
+        EXPECT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height,
+                                TJPF_RGB, 0),
+                  0)
             << e.name;
     }
     tjDestroy(handle);
@@ -87,7 +94,8 @@ TEST(Assetgen, StarSpriteHasBlackCornersAndBrightCentre) {
     Bytes jpeg = readFile(dataFile("star.jpg"));
     tjhandle handle = tjInitDecompress();
     std::vector<unsigned char> rgb(64 * 64 * 3);
-    ASSERT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), 64, 0, 64, TJPF_RGB, 0), 0);
+    ASSERT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), 64, 0, 64, TJPF_RGB, 0),
+              0);
     tjDestroy(handle);
     auto luma = [&](int x, int y) { return rgb[(y * 64 + x) * 3 + 1]; };
     for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {32, 0}, {0, 32}})
@@ -119,8 +127,10 @@ TEST(Assetgen, FontCoversTheShowsCodesAndSitsAroundTheProgressBar) {
     double captionPen = (-4.5 + 6) * scale;
     for (unsigned char c : std::string("Models...TexturesImages...Misc...Precalcing...Music...")) {
         GlfGlyph g = glyph(static_cast<signed char>(c));
-        int x0 = int(std::lround(g.s0 * font.texWidth)), x1 = int(std::lround(g.s1 * font.texWidth));
-        int y0 = int(std::lround(g.t0 * font.texHeight)), y1 = int(std::lround(g.t1 * font.texHeight));
+        int x0 = int(std::lround(g.s0 * font.texWidth)),
+            x1 = int(std::lround(g.s1 * font.texWidth));
+        int y0 = int(std::lround(g.t0 * font.texHeight)),
+            y1 = int(std::lround(g.t1 * font.texHeight));
         int firstInk = y1;
         for (int y = y0; y < y1 && firstInk == y1; ++y)
             for (int x = x0; x < x1; ++x)

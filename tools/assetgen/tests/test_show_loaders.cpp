@@ -17,7 +17,7 @@
 namespace {
 
 class ShowLoaders : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { context = new platform::OffscreenContext(1024, 768); }
     static void TearDownTestSuite() { delete context; }
     void SetUp() override {
@@ -69,8 +69,11 @@ TEST_F(ShowLoaders, PicturesLoadAsTextures) {
         const char* name;
         int width, height;
     };
-    for (const Expected& e : {Expected{"mrv7-title.jpg", 1024, 768}, {"kelvo.jpg", 1024, 768},
-                              {"final.jpg", 1024, 768}, {"vubar.jpg", 64, 512}, {"star.jpg", 64, 64},
+    for (const Expected& e : {Expected{"mrv7-title.jpg", 1024, 768},
+                              {"kelvo.jpg", 1024, 768},
+                              {"final.jpg", 1024, 768},
+                              {"vubar.jpg", 64, 512},
+                              {"star.jpg", 64, 64},
                               {"envmap.jpg", 512, 512}}) {
         GLWrapper::Texture texture(e.name);
         EXPECT_EQ(texture.width, e.width) << e.name;
@@ -85,7 +88,8 @@ TEST_F(ShowLoaders, LoadingScreenLinesClearTheProgressBar) {
     EXPECT_EQ(font.lastChar, 126);
 
     // Bar rows in window pixels (y up): NDC -0.9 - 0.003 .. -0.85.
-    const int barBottom = int(std::floor((1 - 0.903) / 2 * 768)), barTop = int(std::ceil((1 - 0.85) / 2 * 768));
+    const int barBottom = int(std::floor((1 - 0.903) / 2 * 768)),
+              barTop = int(std::ceil((1 - 0.85) / 2 * 768));
     printText(-2.0, -2.5, 1.5, "Loading demo data");
     std::vector<int> title = litPerRow(1024, 768);
     int titleRows = 0;
