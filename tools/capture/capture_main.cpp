@@ -1,6 +1,7 @@
 // moravelle7-capture: runs the very same show (runDemo) on the capture backend
 // and turns the presented frames into a video, PNG stills or a benchmark table.
 #include "capture_options.h"
+#include "data_directory.h"
 #include "frame_bench.h"
 #include "png_file.h"
 #include "progress_line.h"
@@ -183,6 +184,23 @@ int main(int argc, char** argv) {
         std::fputs(captureUsage, stdout);
         return 0;
     }
+    std::string dataDirectory = options.dataDirectory;
+    if (!dataDirectory.empty()) {
+        struct stat info;
+        const bool found = stat(dataDirectory.c_str(), &info) == 0;
+        if (!found || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "moravelle7-capture: --data %s: %s\n", dataDirectory.c_str(),
+                         found ? "not a directory" : std::strerror(errno));
+            return 2;
+        }
+    } else {
+        dataDirectory = defaultDataDirectory(MORAVELLE7_INSTALLED_DATA_DIR);
+    }
+    // Every output path of `options` is listed here: each keeps meaning the
+    // user's working directory once the show's data directory is entered.
+    if (!dataDirectory.empty() &&
+        !enterDataDirectory(dataDirectory, {&options.output, &options.stillsDirectory}, error))
+        return fail(error);
     // The window was made by static initialisation; without its context there
     // is nothing to capture (the reason went to stderr then).
     if (!demoWindow.hRC)

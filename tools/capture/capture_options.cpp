@@ -7,12 +7,14 @@
 #include <cstring>
 
 const char* const captureUsage =
-    "usage: moravelle7-capture [--fps N] OUTPUT.mp4|OUTPUT.mkv\n"
-    "       moravelle7-capture [--fps N] --stills DIR MS [MS ...]\n"
-    "       moravelle7-capture [--fps N] --bench\n"
+    "usage: moravelle7-capture [--fps N] [--data DIR] OUTPUT.mp4|OUTPUT.mkv\n"
+    "       moravelle7-capture [--fps N] [--data DIR] --stills DIR MS [MS ...]\n"
+    "       moravelle7-capture [--fps N] [--data DIR] --bench\n"
     "\n"
-    "Renders the show at a fixed frame rate with no window and no sound card,\n"
-    "reading its data files from the working directory.\n"
+    "Renders the show at a fixed frame rate with no window and no sound card.\n"
+    "It reads its data files from the working directory or, when that holds none\n"
+    "of them, from the installed data directory " MORAVELLE7_INSTALLED_DATA_DIR ".\n"
+    "Relative output paths are always taken from the working directory.\n"
     "\n"
     "  OUTPUT.mp4     the show from demo time 0 to its end, 1024x768, H.264 (yuv420p)\n"
     "                 with the music in AAC; OUTPUT.mkv keeps the Vorbis track as it is.\n"
@@ -23,10 +25,12 @@ const char* const captureUsage =
     "                 frame-rate grid before it.\n"
     "  --bench        renders the whole show without output and prints the time per\n"
     "                 frame of each scene window and the load sequence's time.\n"
+    "  --data DIR     reads the data files from DIR instead.\n"
     "  --fps N        frames per second of the demo clock, 1 to 1000 (default 60).\n"
     "  --help         prints this text.\n"
     "\n"
-    "Exit status: 0 done, 1 failed while capturing, 2 bad command line.\n";
+    "Exit status: 0 done, 1 failed while capturing, 2 bad command line (also a\n"
+    "--data DIR that is not a directory).\n";
 
 namespace {
 
@@ -67,6 +71,12 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
             }
             options.framesPerSecond = static_cast<int>(fps);
             ++i;
+        } else if (arg == "--data") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                error = "--data needs a directory";
+                return false;
+            }
+            options.dataDirectory = argv[++i];
         } else if (arg == "--bench") {
             bench = true;
         } else if (arg == "--stills") {

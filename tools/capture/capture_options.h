@@ -13,6 +13,7 @@ struct CaptureOptions {
     std::string output;                    // video: path ending in .mp4 or .mkv
     std::string stillsDirectory;           // stills
     std::vector<std::uint32_t> stillTimes; // stills: demo times in ms, 0 to 62000, as given
+    std::string dataDirectory;             // --data: where the data files are ("" = not given)
 };
 
 // The --help text.
