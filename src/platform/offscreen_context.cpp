@@ -1,14 +1,15 @@
 // SDL offscreen-driver GL context; see offscreen_context.h.
 #include "platform/offscreen_context.h"
 
+#include "platform/report_error.h"
+
 #include <SDL.h>
-#include <cstdio>
 
 namespace platform {
 
 OffscreenContext::OffscreenContext(int width, int height) {
     if (SDL_VideoInit("offscreen") != 0) {
-        std::fprintf(stderr, "offscreen context: %s\n", SDL_GetError());
+        reportSdlError("offscreen context", nullptr);
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -20,12 +21,12 @@ OffscreenContext::OffscreenContext(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* w = SDL_CreateWindow("offscreen", 0, 0, width, height, SDL_WINDOW_OPENGL);
     if (!w) {
-        std::fprintf(stderr, "offscreen context: %s\n", SDL_GetError());
+        reportSdlError("offscreen context", nullptr);
         return;
     }
     SDL_GLContext c = SDL_GL_CreateContext(w);
     if (!c || SDL_GL_MakeCurrent(w, c) != 0) {
-        std::fprintf(stderr, "offscreen context: %s\n", SDL_GetError());
+        reportSdlError("offscreen context", nullptr);
         if (c)
             SDL_GL_DeleteContext(c);
         SDL_DestroyWindow(w);

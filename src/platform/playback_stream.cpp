@@ -2,12 +2,12 @@
 #include "platform/playback_stream.h"
 
 #include "platform/audio.h"
+#include "platform/report_error.h"
 
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -42,7 +42,7 @@ std::unique_ptr<PlaybackStream> PlaybackStream::open(const char* path) {
     d.converter = SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(std::min(d.channels, 8)),
                                      static_cast<int>(d.rate), AUDIO_S16SYS, 2, audioOutputRate);
     if (!d.converter) {
-        std::fprintf(stderr, "audio: %s: %s\n", path, SDL_GetError());
+        reportSdlError("audio", path);
         return nullptr;
     }
     return stream;

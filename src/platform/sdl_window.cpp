@@ -4,36 +4,13 @@
 // system.
 #include "platform/window.h"
 
+#include "platform/report_error.h"
 #include "platform/sdl_window.h"
-
-#include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace platform {
 
-namespace {
-
-// Every handle made since the window system was opened. Made on first use:
-// the show's window is made during static initialisation.
-std::vector<std::unique_ptr<NativeWindow>>& windowHandles() {
-    static std::vector<std::unique_ptr<NativeWindow>> handles;
-    return handles;
-}
-
-// References that choosePixelFormat took on SDL's OpenGL library. SDL frees
-// its driver data only when the last one is given back, which the video
-// subsystem's shutdown does not do by itself.
-int glLibraryLoads = 0;
-
-} // namespace
-
-void reportSdlError(const char* what) {
-    std::fprintf(stderr, "window: %s: %s\n", what, SDL_GetError());
-}
-
 NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen) {
-    auto& handles = windowHandles();
+    auto& handles = sdlWindowState().handles;
     handles.push_back(
         std::make_unique<NativeWindow>(NativeWindow{nullptr, title, width, height, fullscreen}));
     return handles.back().get();
@@ -43,20 +20,21 @@ void unregisterWindowClass(const char*) {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     // Contexts and windows are gone by now: the library and the handles can go too.
-    for (; glLibraryLoads > 0; --glLibraryLoads)
+    SdlWindowState& state = sdlWindowState();
+    for (; state.glLibraryLoads > 0; --state.glLibraryLoads)
         SDL_GL_UnloadLibrary();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    windowHandles().clear();
+    state.handles.clear();
 }
 
 int choosePixelFormat(WindowHandle window, const PixelFormat& format) {
     if (!window || !window->sdl)
         return 0;
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        reportSdlError("OpenGL library");
+        reportSdlError("window", "OpenGL library");
         return 0;
     }
-    ++glLibraryLoads;
+    ++sdlWindowState().glLibraryLoads;
     const int channelBits = format.colorBits >= 24 ? 8 : 5;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channelBits);
@@ -74,7 +52,7 @@ GLContextHandle createContext(WindowHandle window) {
         return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
     if (!context) {
-        reportSdlError("create OpenGL context");
+        reportSdlError("window", "create OpenGL context");
         return nullptr;
     }
     // SDL makes a new context current at once; the show does that as its own step.
@@ -88,7 +66,7 @@ bool makeCurrent(WindowHandle window, GLContextHandle context) {
     if (!window || !window->sdl)
         return false;
     if (SDL_GL_MakeCurrent(window->sdl, context->sdl) != 0) {
-        reportSdlError("make OpenGL context current");
+        reportSdlError("window", "make OpenGL context current");
         return false;
     }
     return true;

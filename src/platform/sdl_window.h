@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <memory>
+#include <vector>
+
 namespace platform {
 
 struct NativeWindow {
@@ -20,12 +23,23 @@ struct NativeGLContext {
     SDL_GLContext sdl = nullptr;
 };
 
+// The window-system state that the shared window code keeps; each backend
+// holds one inside its own state struct.
+struct SdlWindowState {
+    // Every handle made since the window system was opened.
+    std::vector<std::unique_ptr<NativeWindow>> handles;
+    // References that choosePixelFormat took on SDL's OpenGL library. SDL frees
+    // its driver data only when the last one is given back, which the video
+    // subsystem's shutdown does not do by itself.
+    int glLibraryLoads = 0;
+};
+
+// The backend's SdlWindowState; each backend defines it beside its state.
+SdlWindowState& sdlWindowState();
+
 // Makes a window handle with no SDL window yet. Handles outlive destroyWindow,
 // so a handle kept after it stays safe to pass; all of them are freed when
 // unregisterWindowClass closes the window system.
 NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen);
-
-// Writes "window: WHAT: SDL's last error" to stderr.
-void reportSdlError(const char* what);
 
 } // namespace platform

@@ -136,3 +136,16 @@ TEST(CaptureBackend, FramesFollowTheVirtualClockAndTheSpectrumFollowsTheFrames) 
     EXPECT_EQ(platform::queryEscapeKey(), 0);
     capture::setFrameSink(nullptr, false);
 }
+
+// A full-screen window of another size than the frames is refused: one error
+// line from the backend, then the show's own message.
+TEST(CaptureBackend, AnotherFullScreenSizeIsRefusedWithItsMessages) {
+    testing::internal::CaptureStderr();
+    {
+        GLWindow window(800, 600, 32, true, "capture size test");
+        EXPECT_EQ(window.hWnd, nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "capture window: only 1024x768 can be captured, not 800x600\n"
+              "GLWindow::GLWindow: Unable to switch to fullscreen\n");
+}

@@ -1,8 +1,11 @@
 // State shared by the capture backend's services, window and audio files: the
-// virtual clock, the frame sink and the debug-output target. Backend-internal.
+// virtual clock, the frame sink, the debug-output target, the windows and the
+// queued quit messages. Backend-internal.
 #pragma once
 
 #include "platform/capture/capture_control.h"
+#include "platform/sdl_window.h"
+#include "platform/services.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +27,11 @@ struct CaptureState {
     // Virtual tick counter value at the music start (ms); demo time 0.
     std::uint32_t musicStartTick = 0;
     std::vector<std::uint8_t> pixels; // read-back buffer, in sinkPixelOrder
+
+    TickSource tickSource = nullptr; // null: the virtual clock
+    SdlWindowState windows;
+    // Events are only ever the quit messages posted by postQuit().
+    int pendingQuits = 0;
 };
 
 // The one state of the backend. Plain initialisation: ready before the show's

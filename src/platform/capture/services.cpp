@@ -9,21 +9,18 @@
 
 namespace platform {
 
-namespace {
-TickSource tickSource = nullptr;
-}
-
 void showMessageBox(WindowHandle, const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
 }
 
 std::uint32_t tickCount() {
-    return tickSource ? tickSource() : capture::virtualTicks();
+    const TickSource source = capture::captureState().tickSource;
+    return source ? source() : capture::virtualTicks();
 }
 
 void setTickSource(TickSource source) {
-    tickSource = source;
+    capture::captureState().tickSource = source;
 }
 
 // Time in a capture is what the frames say: a pause before the music shows no

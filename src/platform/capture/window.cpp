@@ -4,27 +4,15 @@
 #include "platform/window.h"
 
 #include "platform/capture/capture_state.h"
+#include "platform/report_error.h"
 #include "platform/sdl_window.h"
 
-#include <cstdio>
-
 namespace platform {
-
-namespace {
-
-// Events are only ever the quit messages posted by postQuit().
-int pendingQuits = 0;
-
-void reportCaptureError(const char* what) {
-    std::fprintf(stderr, "capture window: %s: %s\n", what, SDL_GetError());
-}
-
-} // namespace
 
 bool registerWindowClass(const char*) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reportCaptureError("offscreen video");
+        reportSdlError("capture window", "offscreen video");
         return false;
     }
     return true;
@@ -38,8 +26,8 @@ bool readDisplayMode(DisplayMode& mode) {
 
 bool switchDisplayMode(const DisplayMode& mode) {
     if (mode.width != capture::frameWidth || mode.height != capture::frameHeight) {
-        std::fprintf(stderr, "capture window: only %dx%d can be captured, not %dx%d\n",
-                     capture::frameWidth, capture::frameHeight, mode.width, mode.height);
+        reportError("capture window", "only %dx%d can be captured, not %dx%d", capture::frameWidth,
+                    capture::frameHeight, mode.width, mode.height);
         return false;
     }
     return true;
@@ -51,7 +39,7 @@ WindowHandle createWindow(const char* title, int width, int height, bool) {
     NativeWindow* window = makeWindowHandle(title, width, height, false);
     window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
     if (!window->sdl) {
-        reportCaptureError("create window");
+        reportSdlError("capture window", "create window");
         return nullptr;
     }
     return window;
@@ -68,7 +56,7 @@ bool setPixelFormat(WindowHandle window, int formatNumber) {
     SDL_DestroyWindow(window->sdl);
     window->sdl = remade;
     if (!remade) {
-        reportCaptureError("create OpenGL window");
+        reportSdlError("capture window", "create OpenGL window");
         return false;
     }
     return true;
@@ -77,6 +65,7 @@ bool setPixelFormat(WindowHandle window, int formatNumber) {
 void showWindow(WindowHandle) {}
 
 bool takeEvent(WindowEvent& event) {
+    int& pendingQuits = capture::captureState().pendingQuits;
     if (pendingQuits == 0)
         return false;
     --pendingQuits;
@@ -86,7 +75,7 @@ bool takeEvent(WindowEvent& event) {
 }
 
 void postQuit() {
-    ++pendingQuits;
+    ++capture::captureState().pendingQuits;
 }
 
 void swapBuffers(WindowHandle window) {

@@ -3,11 +3,11 @@
 #include "platform/audio.h"
 
 #include "platform/playback_stream.h"
+#include "platform/report_error.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -66,7 +66,7 @@ bool openAudioOutput() {
     if (state.device != 0)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+        reportSdlError("audio", nullptr);
         return false;
     }
     SDL_AudioSpec want{};
@@ -79,7 +79,7 @@ bool openAudioOutput() {
     SDL_AudioSpec have{};
     state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (state.device == 0) {
-        std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+        reportSdlError("audio", nullptr);
         return false;
     }
     // Runs from now on; streams render silence until they are played.

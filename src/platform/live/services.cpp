@@ -3,6 +3,7 @@
 // one thread.
 #include "platform/services.h"
 
+#include "platform/live/live_state.h"
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -12,16 +13,9 @@ namespace platform {
 
 namespace {
 
-TickSource tickSource = nullptr;
-
-// Latched by an SDL event watch when an Escape key-down event is queued, so a
-// press between two queries is reported even if the key is up again.
-bool escapePressedSinceQuery = false;
-bool escapeWatchInstalled = false;
-
 int SDLCALL watchEscape(void*, SDL_Event* event) {
     if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE)
-        escapePressedSinceQuery = true;
+        live::liveState().escapePressedSinceQuery = true;
     return 0;
 }
 
@@ -34,13 +28,13 @@ void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
 }
 
 std::uint32_t tickCount() {
-    if (tickSource)
-        return tickSource();
+    if (const TickSource source = live::liveState().tickSource)
+        return source();
     return static_cast<std::uint32_t>(SDL_GetTicks64());
 }
 
 void setTickSource(TickSource source) {
-    tickSource = source;
+    live::liveState().tickSource = source;
 }
 
 void sleepMs(std::uint32_t ms) {
@@ -48,9 +42,10 @@ void sleepMs(std::uint32_t ms) {
 }
 
 std::uint16_t queryEscapeKey() {
-    if (!escapeWatchInstalled && SDL_WasInit(SDL_INIT_VIDEO)) {
+    live::LiveState& state = live::liveState();
+    if (!state.escapeWatchInstalled && SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_AddEventWatch(watchEscape, nullptr);
-        escapeWatchInstalled = true;
+        state.escapeWatchInstalled = true;
     }
     // The answer is the key's state now, whatever waits in the event queue:
     // SDL_PollEvent reads new input only once its queue is drained, and the
@@ -63,9 +58,9 @@ std::uint16_t queryEscapeKey() {
     std::uint16_t result = 0;
     if (down)
         result |= 0x8000;
-    if (escapePressedSinceQuery)
+    if (state.escapePressedSinceQuery)
         result |= 0x0001;
-    escapePressedSinceQuery = false;
+    state.escapePressedSinceQuery = false;
     return result;
 }
 

@@ -3,20 +3,15 @@
 // window-system code of the live show.
 #include "platform/window.h"
 
+#include "platform/live/live_state.h"
+#include "platform/report_error.h"
 #include "platform/sdl_window.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-// The full-screen mode chosen by switchDisplayMode; applied to full-screen
-// windows when they are made. Plain data, so it is ready before static
-// initialisation calls in.
-SDL_DisplayMode fullscreenMode{};
-bool fullscreenModeChosen = false;
 
 // Makes the SDL window for `window`; `withGL` gives it a visual matching the GL
 // attributes set so far.
@@ -28,13 +23,14 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
         flags |= SDL_WINDOW_SHOWN;
     window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
     if (!window.sdl) {
-        reportSdlError("create window");
+        reportSdlError("window", "create window");
         return false;
     }
     SDL_SetWindowData(window.sdl, "platform", &window);
-    if (window.fullscreen && fullscreenModeChosen &&
-        SDL_SetWindowDisplayMode(window.sdl, &fullscreenMode) != 0)
-        reportSdlError("set display mode");
+    const live::LiveState& state = live::liveState();
+    if (window.fullscreen && state.fullscreenModeChosen &&
+        SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
+        reportSdlError("window", "set display mode");
     return true;
 }
 
@@ -52,13 +48,13 @@ bool registerWindowClass(const char*) {
     // must not turn it into a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reportSdlError("video");
+        reportSdlError("window", "video");
         return false;
     }
     // An invisible driver counts only when asked for by name (SDL_VIDEODRIVER).
     if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::fprintf(stderr, "window: video: no display to show the window on\n");
+        reportError("window", "video: no display to show the window on");
         return false;
     }
     return true;
@@ -67,7 +63,7 @@ bool registerWindowClass(const char*) {
 bool readDisplayMode(DisplayMode& mode) {
     SDL_DisplayMode current{};
     if (SDL_GetCurrentDisplayMode(0, &current) != 0) {
-        reportSdlError("display mode");
+        reportSdlError("window", "display mode");
         return false;
     }
     mode.width = current.w;
@@ -84,11 +80,12 @@ bool switchDisplayMode(const DisplayMode& mode) {
     SDL_DisplayMode closest{};
     if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width ||
         closest.h != mode.height) {
-        std::fprintf(stderr, "window: no %dx%d display mode\n", mode.width, mode.height);
+        reportError("window", "no %dx%d display mode", mode.width, mode.height);
         return false;
     }
-    fullscreenMode = closest;
-    fullscreenModeChosen = true;
+    live::LiveState& state = live::liveState();
+    state.fullscreenMode = closest;
+    state.fullscreenModeChosen = true;
     return true;
 }
 

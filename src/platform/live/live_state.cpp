@@ -1,0 +1,12 @@
+// The live backend's one state; see live_state.h.
+#include "platform/live/live_state.h"
+
+platform::live::LiveState& platform::live::liveState() {
+    static LiveState state;
+    return state;
+}
+
+// The shared window code keeps its state in the live state.
+platform::SdlWindowState& platform::sdlWindowState() {
+    return live::liveState().windows;
+}
