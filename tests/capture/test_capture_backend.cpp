@@ -48,7 +48,7 @@ TEST(CaptureBackend, FramesFollowTheVirtualClockAndTheSpectrumFollowsTheFrames) 
 
     // 7 fps: 1000 / 7 ms is no whole number, so rounding per frame would drift.
     constexpr std::uint64_t fps = 7;
-    capture::setFrameRate(static_cast<int>(fps));
+    capture::setFrameRate({static_cast<std::uint32_t>(fps), 1});
     std::vector<SeenFrame> seen;
     capture::setFrameSink(
         [&](const capture::CapturedFrame& frame) {
@@ -148,4 +148,26 @@ TEST(CaptureBackend, AnotherFullScreenSizeIsRefusedWithItsMessages) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "capture window: only 1024x768 can be captured, not 800x600\n"
               "GLWindow::GLWindow: Unable to switch to fullscreen\n");
+}
+
+// Fraction frame rates: hand-worked demo times, floored to the millisecond.
+TEST(CaptureBackend, FractionFrameRatesGiveExactDemoTimes) {
+    struct Case {
+        capture::FrameRate rate;
+        std::uint64_t index;
+        std::uint64_t ms;
+    };
+    const Case cases[] = {
+        {{60000, 1001}, 1, 16},       // 16.683
+        {{60000, 1001}, 3, 50},       // 50.05
+        {{60000, 1001}, 59, 984},     // 984.317
+        {{60000, 1001}, 60, 1001},    // exactly
+        {{60000, 1001}, 3721, 62078}, // 62078.683
+        {{30000, 1001}, 1, 33},       // 33.367
+        {{30000, 1001}, 30, 1001},    {{25, 1}, 7, 280},
+        {{1000, 1}, 62000, 62000},    {{3, 2}, 1, 666}, // 1.5 fps: 666.67
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(capture::frameTimeMs(c.index, c.rate), c.ms)
+            << c.rate.frames << "/" << c.rate.seconds << " frame " << c.index;
 }

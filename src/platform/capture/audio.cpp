@@ -112,4 +112,27 @@ bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
     return true;
 }
 
+namespace capture {
+
+bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
+                 std::vector<std::int16_t>& samples) {
+    std::unique_ptr<PlaybackStream> stream = PlaybackStream::open(path);
+    if (!stream)
+        return false;
+    samples.assign(2 * frames, 0);
+    // A start past the music's end leaves the silence as it is.
+    if (!stream->seek(first))
+        return true;
+    stream->play();
+    constexpr std::uint64_t chunkFrames = 1 << 16;
+    for (std::uint64_t done = 0; done < frames;) {
+        const int n = static_cast<int>(std::min(chunkFrames, frames - done));
+        stream->render(&samples[2 * done], n);
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+} // namespace capture
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace platform::capture {
 
@@ -38,15 +39,28 @@ struct CapturedFrame {
 // platform::postQuit() to end the show after this frame.
 using FrameSink = std::function<void(const CapturedFrame&)>;
 
-// Sets the virtual clock's frame rate, 1 to 1000 frames per second (default
-// 60); values outside are clamped. The tick counter advances by 1000 / fps ms
-// per presented frame, computed from the frame count, so it never drifts.
-void setFrameRate(int framesPerSecond);
+// A frame rate of `frames` per `seconds` seconds (60000 / 1001 for 59.94 fps).
+struct FrameRate {
+    std::uint32_t frames = 60;
+    std::uint32_t seconds = 1;
+};
+
+// Demo time in ms of frame `index` at `rate`: floor(index * 1000 * seconds /
+// frames), exact in integers. Rates of up to a billion frames per second
+// stay exact over far more than the show's length.
+constexpr std::uint64_t frameTimeMs(std::uint64_t index, FrameRate rate) {
+    return index * 1000 * rate.seconds / rate.frames;
+}
+
+// Sets the virtual clock's frame rate (default 60 per second). Both numbers
+// must be positive (a zero is taken as 1). The tick counter advances by
+// frameTimeMs of the frame count, so it never drifts.
+void setFrameRate(FrameRate rate);
 
 // Demo time in ms of video frame `index` (0 = the first frame after the music
 // start); must not decrease with the index and must be 0 for index 0.
 using FrameTimeline = std::function<std::uint32_t(std::uint64_t index)>;
-// Replaces the default timeline floor(index * 1000 / fps); null restores it.
+// Replaces the default timeline frameTimeMs(index, rate); null restores it.
 void setFrameTimeline(FrameTimeline timeline);
 
 // Registers the sink; `wantsPixels` false skips the read-back (the frame is
@@ -54,6 +68,12 @@ void setFrameTimeline(FrameTimeline timeline);
 // timestamps measure whole frames), and `order` is the pixels' byte order.
 // Null removes it.
 void setFrameSink(FrameSink sink, bool wantsPixels, PixelOrder order = PixelOrder::rgba);
+
+// The music file as the show plays it: `frames` stereo 16-bit frames at
+// 44100 Hz from output frame `first` on (silence past the music's end),
+// interleaved left, right. False when the file cannot be opened as music.
+bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
+                 std::vector<std::int16_t>& samples);
 
 // Where the show's debug text goes (stderr by default); null discards it.
 void setDebugOutput(std::FILE* out);

@@ -15,15 +15,12 @@ CaptureState& captureState() {
 std::uint32_t virtualTicks() {
     const CaptureState& state = captureState();
     if (!state.musicStarted) {
-        const std::uint64_t ms =
-            state.framesPresented * 1000 / static_cast<std::uint64_t>(state.framesPerSecond);
-        return static_cast<std::uint32_t>(ms);
+        return static_cast<std::uint32_t>(frameTimeMs(state.framesPresented, state.rate));
     }
     const std::uint64_t index = state.framesPresented;
-    const std::uint32_t demoTime =
-        state.timeline ? state.timeline(index)
-                       : static_cast<std::uint32_t>(
-                             index * 1000 / static_cast<std::uint64_t>(state.framesPerSecond));
+    const std::uint32_t demoTime = state.timeline
+                                       ? state.timeline(index)
+                                       : static_cast<std::uint32_t>(frameTimeMs(index, state.rate));
     return state.musicStartTick + demoTime;
 }
 
@@ -65,8 +62,8 @@ void presentCapturedFrame(int width, int height) {
     ++state.framesPresented;
 }
 
-void setFrameRate(int framesPerSecond) {
-    captureState().framesPerSecond = std::clamp(framesPerSecond, 1, 1000);
+void setFrameRate(FrameRate rate) {
+    captureState().rate = FrameRate{std::max(rate.frames, 1u), std::max(rate.seconds, 1u)};
 }
 
 void setFrameTimeline(FrameTimeline timeline) {

@@ -13,8 +13,8 @@
 namespace platform::capture {
 
 struct CaptureState {
-    int framesPerSecond = 60;
-    FrameTimeline timeline; // null: floor(index * 1000 / fps)
+    FrameRate rate;
+    FrameTimeline timeline; // null: frameTimeMs(index, rate)
     FrameSink sink;
     bool sinkWantsPixels = false;
     PixelOrder sinkPixelOrder = PixelOrder::rgba;
@@ -38,7 +38,7 @@ struct CaptureState {
 // static initialisation calls in.
 CaptureState& captureState();
 
-// The virtual tick counter: floor(frames * 1000 / fps) ms while loading, from 0;
+// The virtual tick counter: frameTimeMs(frames, rate) while loading, from 0;
 // after the music start, musicStartTick plus the timeline's demo time of the
 // next video frame. Sleeps do not move it.
 std::uint32_t virtualTicks();

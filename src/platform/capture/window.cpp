@@ -11,6 +11,9 @@ namespace platform {
 
 bool registerWindowClass(const char*) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SIGINT and SIGTERM belong to the capture program, which stops the capture
+    // cleanly; SDL would turn them into quit events that nothing reads here.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reportSdlError("capture window", "offscreen video");
         return false;
