@@ -1,5 +1,6 @@
 // moravelle7-capture: runs the very same show (runDemo) on the capture backend
-// and turns the presented frames into a video, PNG stills or a benchmark table.
+// and turns the presented frames into a video, PNG stills or frames, or a
+// benchmark table.
 #include "capture_options.h"
 #include "data_directory.h"
 #include "frame_bench.h"
@@ -7,6 +8,7 @@
 #include "progress_line.h"
 #include "show_windows.h"
 #include "video_encoder.h"
+#include "wav_file.h"
 
 #include "music/music.h"
 #include "platform/capture/capture_control.h"
@@ -16,12 +18,13 @@
 
 #include <GL/gl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -33,6 +36,51 @@ using Clock = std::chrono::steady_clock;
 // The show's music, as the show itself opens it from the working directory.
 constexpr const char* musicFile = "vorn.ogg";
 
+// The command line, read before the show's window is made (readCommandLine).
+CaptureOptions& commandLine() {
+    static CaptureOptions options;
+    return options;
+}
+
+// The signal (SIGINT or SIGTERM) that asked the capture to stop; 0 for none.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Catches SIGINT and SIGTERM, unless the program started with them ignored
+// (as a background job of a shell is): that choice of its starter stands.
+void catchStopSignals() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        if (action.sa_handler == SIG_IGN)
+            continue;
+        action = {};
+        action.sa_handler = onStopSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Checked at every presented frame: once a stop signal came, asks the show to
+// quit (again at each frame, as a loading frame takes the quit message
+// without ending the run) and returns true.
+bool stopRequested() {
+    if (stopSignal == 0)
+        return false;
+    platform::postQuit();
+    return true;
+}
+
+int interrupted(const std::string& left) {
+    std::fprintf(stderr, "moravelle7-capture: interrupted by %s; %s\n",
+                 stopSignal == SIGINT ? "SIGINT" : "SIGTERM", left.c_str());
+    return 128 + stopSignal;
+}
+
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -42,24 +90,91 @@ int fail(const std::string& message) {
     return 1;
 }
 
+std::string rateText(capture::FrameRate rate) {
+    return std::to_string(rate.frames) +
+           (rate.seconds == 1 ? "" : "/" + std::to_string(rate.seconds));
+}
+
+// The video frames written: those with demo time in [fromMs, toMs]. The show
+// runs on the frame-rate grid up to fromMs, then on the grid again from
+// fromMs, so the first written frame shows demo time fromMs exactly.
+struct Clip {
+    std::uint64_t firstIndex = 0; // video frames before the clip
+    std::uint64_t frames = 0;     // frames in the clip
+    std::uint32_t fromMs = 0;
+    bool partOfShow = false; // not the whole show
+};
+
+Clip planClip(const CaptureOptions& options) {
+    const std::uint64_t framesPerMs = options.rate.frames;
+    const std::uint64_t perMs = std::uint64_t{1000} * options.rate.seconds;
+    Clip clip;
+    clip.fromMs = options.fromMs;
+    clip.partOfShow = options.fromMs > 0 || options.toMs < showEndMs;
+    // Grid frames k before fromMs: k * 1000 * M / N < fromMs.
+    clip.firstIndex = (options.fromMs * framesPerMs + perMs - 1) / perMs;
+    // Clip frames j: j * 1000 * M / N <= toMs - fromMs.
+    clip.frames = ((options.toMs - options.fromMs + 1) * framesPerMs + perMs - 1) / perMs;
+    if (clip.firstIndex > 0) {
+        const capture::FrameRate rate = options.rate;
+        const Clip c = clip;
+        capture::setFrameTimeline([rate, c](std::uint64_t index) {
+            return static_cast<std::uint32_t>(
+                index < c.firstIndex ? capture::frameTimeMs(index, rate)
+                                     : c.fromMs + capture::frameTimeMs(index - c.firstIndex, rate));
+        });
+    }
+    return clip;
+}
+
+// Makes `directory` if needed and checks that a file can be made in it; false
+// with the system's reason in `error`.
+bool prepareDirectory(const std::string& directory, std::string& error) {
+    if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        error = directory + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string probe = directory + "/.moravelle7-capture-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        error = directory + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
 int captureVideo(const CaptureOptions& options) {
-    const std::uint64_t total = showFrames(options.framesPerSecond);
     VideoEncoder encoder;
+    std::string error;
+    if (!encoder.reserve(options.output, error))
+        return fail(error);
+    const Clip clip = planClip(options);
     bool started = false;
     bool failed = false;
-    std::string error;
     std::uint64_t done = 0;
-    ProgressLine progress(total);
+    ProgressLine progress(clip.frames);
     capture::setFrameSink(
         [&](const capture::CapturedFrame& frame) {
-            if (!frame.clockStarted || failed)
+            if (stopRequested() || failed || !frame.clockStarted || frame.index < clip.firstIndex)
                 return;
             if (!started) {
                 // The music is known to open only once the show has started it;
                 // a show that plays in silence gives a silent video.
-                VideoSettings settings{
-                    options.output,       options.framesPerSecond,           capture::frameWidth,
-                    capture::frameHeight, musicStream != 0 ? musicFile : "", total};
+                VideoSettings settings;
+                settings.path = options.output;
+                settings.rate = options.rate;
+                settings.width = capture::frameWidth;
+                settings.height = capture::frameHeight;
+                settings.scale = options.scale;
+                settings.crf = options.crf;
+                settings.preset = options.preset;
+                settings.lossless = options.lossless;
+                settings.musicPath = musicStream != 0 ? musicFile : "";
+                settings.musicFromMs = clip.fromMs;
+                settings.clip = clip.partOfShow;
+                settings.frames = clip.frames;
                 started = encoder.start(settings, error);
             }
             if (!started || !encoder.addFrame(frame.pixels)) {
@@ -67,32 +182,112 @@ int captureVideo(const CaptureOptions& options) {
                 platform::postQuit();
                 return;
             }
-            done = frame.index + 1;
+            done = frame.index - clip.firstIndex + 1;
             progress.update(done);
+            if (done == clip.frames)
+                platform::postQuit();
         },
         true, capture::PixelOrder::bgra);
     runDemo();
-    progress.finish(done);
-    if (!started)
+    if (stopSignal != 0) {
+        progress.end();
+        std::string ignored;
+        encoder.finish(ignored);
+        const std::string kept = encoder.discard(options.keepPartial);
+        return interrupted("made " + std::to_string(done) + " of " + std::to_string(clip.frames) +
+                           " frames; " +
+                           (kept.empty() ? options.output + " not written" : "left " + kept));
+    }
+    if (!started) {
+        progress.end();
         return fail(error.empty() ? "the show presented no frame" : error);
-    if (!encoder.finish(error))
+    }
+    if (!encoder.finish(error)) {
+        progress.end();
+        const std::string kept = encoder.discard(options.keepPartial);
+        return fail(error + (kept.empty() ? "" : "; left " + kept));
+    }
+    if (!encoder.commit(error)) {
+        progress.end();
         return fail(error);
-    std::fprintf(stderr, "moravelle7-capture: wrote %s (%llu frames at %d fps)\n",
+    }
+    progress.finish(done);
+    std::fprintf(stderr, "moravelle7-capture: wrote %s (%llu frames at %s fps)\n",
                  options.output.c_str(), static_cast<unsigned long long>(done),
-                 options.framesPerSecond);
+                 rateText(options.rate).c_str());
+    return 0;
+}
+
+int captureFrames(const CaptureOptions& options) {
+    const std::string& directory = options.framesDirectory;
+    std::string error;
+    if (!prepareDirectory(directory, error))
+        return fail(error);
+    const Clip clip = planClip(options);
+    bool musicOpened = false;
+    std::uint64_t done = 0;
+    ProgressLine progress(clip.frames);
+    capture::setFrameSink(
+        [&](const capture::CapturedFrame& frame) {
+            if (stopRequested() || !error.empty() || !frame.clockStarted ||
+                frame.index < clip.firstIndex)
+                return;
+            musicOpened = musicStream != 0;
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%06llu.png",
+                          static_cast<unsigned long long>(frame.index - clip.firstIndex));
+            if (!writePng(directory + name, frame.pixels, capture::frameWidth, capture::frameHeight,
+                          error)) {
+                platform::postQuit();
+                return;
+            }
+            done = frame.index - clip.firstIndex + 1;
+            progress.update(done);
+            if (done == clip.frames)
+                platform::postQuit();
+        },
+        true);
+    runDemo();
+    if (stopSignal != 0) {
+        progress.end();
+        return interrupted("wrote " + std::to_string(done) + " of " + std::to_string(clip.frames) +
+                           " frames in " + directory);
+    }
+    if (!error.empty()) {
+        progress.end();
+        return fail(error);
+    }
+    progress.finish(done);
+    // The music of the clip: from the first frame's demo time to the end of
+    // the last frame's time on screen, at the show's 44100 Hz.
+    if (musicOpened) {
+        const std::uint64_t rate = 44100;
+        const std::uint64_t first = std::uint64_t{clip.fromMs} * rate / 1000;
+        const std::uint64_t length =
+            (clip.frames * options.rate.seconds * rate + options.rate.frames / 2) /
+            options.rate.frames;
+        std::vector<std::int16_t> samples;
+        if (!capture::decodeMusic(musicFile, first, length, samples))
+            return fail(std::string(musicFile) + ": cannot be decoded");
+        if (!writeWav(directory + "/audio.wav", samples, static_cast<int>(rate), error))
+            return fail(error);
+    }
+    std::fprintf(stderr, "moravelle7-capture: wrote %llu frames at %s fps%s in %s\n",
+                 static_cast<unsigned long long>(done), rateText(options.rate).c_str(),
+                 musicOpened ? " and audio.wav" : "", directory.c_str());
     return 0;
 }
 
 int captureStills(const CaptureOptions& options) {
-    if (mkdir(options.stillsDirectory.c_str(), 0777) != 0 && errno != EEXIST)
-        return fail(options.stillsDirectory + ": " + std::strerror(errno));
+    std::string error;
+    if (!prepareDirectory(options.stillsDirectory, error))
+        return fail(error);
     // Frame times: the frame-rate grid up to the last still, with every still
     // time that is not on the grid added in its place in time.
     const std::set<std::uint32_t> stills(options.stillTimes.begin(), options.stillTimes.end());
     std::set<std::uint32_t> times(stills);
-    const std::uint64_t fps = static_cast<std::uint64_t>(options.framesPerSecond);
-    for (std::uint64_t k = 0; k * 1000 / fps <= *stills.rbegin(); ++k)
-        times.insert(static_cast<std::uint32_t>(k * 1000 / fps));
+    for (std::uint64_t k = 0; capture::frameTimeMs(k, options.rate) <= *stills.rbegin(); ++k)
+        times.insert(static_cast<std::uint32_t>(capture::frameTimeMs(k, options.rate)));
     const std::vector<std::uint32_t> frameTimes(times.begin(), times.end());
     capture::setFrameTimeline([frameTimes](std::uint64_t index) {
         // Past the last still the show is being stopped: any later time will do.
@@ -102,11 +297,11 @@ int captureStills(const CaptureOptions& options) {
     });
 
     auto next = stills.begin();
-    std::string error;
+    std::size_t written = 0;
     ProgressLine progress(frameTimes.size());
     capture::setFrameSink(
         [&](const capture::CapturedFrame& frame) {
-            if (!frame.clockStarted || next == stills.end())
+            if (stopRequested() || !frame.clockStarted || next == stills.end())
                 return;
             progress.update(frame.index + 1);
             if (frame.demoTime != *next)
@@ -118,16 +313,26 @@ int captureStills(const CaptureOptions& options) {
                 platform::postQuit();
                 return;
             }
+            ++written;
             if (++next == stills.end())
                 platform::postQuit();
         },
         true);
     runDemo();
-    progress.finish(frameTimes.size());
-    if (!error.empty())
+    if (stopSignal != 0) {
+        progress.end();
+        return interrupted("wrote " + std::to_string(written) + " of " +
+                           std::to_string(stills.size()) + " stills in " + options.stillsDirectory);
+    }
+    if (!error.empty()) {
+        progress.end();
         return fail(error);
-    if (next != stills.end())
+    }
+    if (next != stills.end()) {
+        progress.end();
         return fail("the show ended before demo time " + std::to_string(*next) + " ms");
+    }
+    progress.finish(frameTimes.size());
     return 0;
 }
 
@@ -138,10 +343,10 @@ int runBench(const CaptureOptions& options) {
     const Clock::time_point runStart = Clock::now();
     Clock::time_point lastPresent = runStart;
     Clock::time_point loadEnd = runStart;
-    ProgressLine progress(showFrames(options.framesPerSecond));
+    ProgressLine progress(planClip(options).frames);
     capture::setFrameSink(
         [&](const capture::CapturedFrame& frame) {
-            if (!timingShow)
+            if (stopRequested() || !timingShow)
                 return;
             const Clock::time_point now = Clock::now();
             if (frame.clockStarted) {
@@ -155,35 +360,51 @@ int runBench(const CaptureOptions& options) {
         },
         false);
     runDemo();
+    if (stopSignal != 0) {
+        progress.end();
+        return interrupted("no table");
+    }
     progress.finish(timings.size());
 
     // The empty frame, timed on the same context right after the show.
     timingShow = false;
     std::vector<double> emptyFrameMs;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200 && stopSignal == 0; ++i) {
         const Clock::time_point start = Clock::now();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         demoWindow.presentFrame();
         emptyFrameMs.push_back(msBetween(start, Clock::now()));
     }
+    if (stopSignal != 0)
+        return interrupted("no table");
     printBenchTable(stdout, timings, emptyFrameMs, loadingFrames, msBetween(runStart, loadEnd));
     return 0;
 }
 
+// The show's window is a static object whose construction loads the GL
+// driver (some twenty libraries). The command line is read before that, by
+// an init function that runs ahead of the program's static objects (priority
+// 101), so --help and a bad command line answer without touching GL. glibc
+// hands init functions the program's arguments.
+__attribute__((constructor(101))) void readCommandLine(int argc, char** argv, char**) {
+    std::string error;
+    if (!parseCaptureOptions(argc, argv, commandLine(), error)) {
+        std::fprintf(stderr, "moravelle7-capture: %s (see --help)\n", error.c_str());
+        std::exit(2);
+    }
+    if (commandLine().mode == CaptureMode::help) {
+        std::fputs(captureUsage, stdout);
+        std::exit(0);
+    }
+    catchStopSignals();
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
-    CaptureOptions options;
+int main() {
+    CaptureOptions& options = commandLine();
     std::string error;
-    if (!parseCaptureOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "moravelle7-capture: %s (see --help)\n", error.c_str());
-        return 2;
-    }
-    if (options.mode == CaptureMode::help) {
-        std::fputs(captureUsage, stdout);
-        return 0;
-    }
     std::string dataDirectory = options.dataDirectory;
     if (!dataDirectory.empty()) {
         struct stat info;
@@ -199,15 +420,19 @@ int main(int argc, char** argv) {
     // Every output path of `options` is listed here: each keeps meaning the
     // user's working directory once the show's data directory is entered.
     if (!dataDirectory.empty() &&
-        !enterDataDirectory(dataDirectory, {&options.output, &options.stillsDirectory}, error))
+        !enterDataDirectory(dataDirectory,
+                            {&options.output, &options.stillsDirectory, &options.framesDirectory},
+                            error))
         return fail(error);
     // The window was made by static initialisation; without its context there
     // is nothing to capture (the reason went to stderr then).
     if (!demoWindow.hRC)
         return fail("no OpenGL context");
+    if (stopSignal != 0)
+        return interrupted("nothing written");
     // A vanished ffmpeg shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    capture::setFrameRate(options.framesPerSecond);
+    capture::setFrameRate(options.rate);
     // The show's per-frame debug lines would drown the progress line.
     capture::setDebugOutput(nullptr);
     switch (options.mode) {
@@ -215,6 +440,8 @@ int main(int argc, char** argv) {
         return captureVideo(options);
     case CaptureMode::stills:
         return captureStills(options);
+    case CaptureMode::frames:
+        return captureFrames(options);
     case CaptureMode::bench:
         return runBench(options);
     case CaptureMode::help:

@@ -1,24 +1,37 @@
 // The capture program's command line.
 #pragma once
 
+#include "platform/capture/capture_control.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum class CaptureMode { help, video, stills, bench };
+enum class CaptureMode { help, video, stills, frames, bench };
 
 struct CaptureOptions {
     CaptureMode mode = CaptureMode::help;
-    int framesPerSecond = 60;              // 1 to 1000
-    std::string output;                    // video: path ending in .mp4 or .mkv
+    platform::capture::FrameRate rate;     // N/M from 1 to 1000 frames per second
+    std::string output;                    // video: path ending in .mp4 or .mkv, any case
     std::string stillsDirectory;           // stills
     std::vector<std::uint32_t> stillTimes; // stills: demo times in ms, 0 to 62000, as given
+    std::string framesDirectory;           // frames: every frame as a PNG, and audio.wav
     std::string dataDirectory;             // --data: where the data files are ("" = not given)
+    // Video and frames: the demo times in ms (0 to 62000) of the first and last
+    // frame that is written; the show still runs from its start.
+    std::uint32_t fromMs = 0;
+    std::uint32_t toMs = 0; // set to the show's end unless given
+    // Video only.
+    int crf = 20;                     // x264's constant rate factor, 0 to 51
+    std::string preset = "superfast"; // x264's preset
+    bool lossless = false;
+    int scale = 1; // 1 to 4, nearest neighbour
+    bool keepPartial = false;
 };
 
 // The --help text.
 extern const char* const captureUsage;
 
 // Parses argv. False with a one-line reason in `error` for an unknown option, a
-// bad value, a missing or extra argument.
+// bad value, a missing or extra argument, or options that do not go together.
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);

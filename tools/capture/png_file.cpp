@@ -2,10 +2,10 @@
 // give the same bytes.
 #include "png_file.h"
 
+#include "output_file.h"
+
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -66,15 +66,5 @@ bool writePng(const std::string& path, const std::uint8_t* rgbaBottomUp, int wid
     putChunk(file, "IDAT", packed);
     putChunk(file, "IEND", {});
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    if (std::fclose(f) != 0 || !written) {
-        error = path + ": write failed";
-        return false;
-    }
-    return true;
+    return writeFile(path, file, error);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 // Writes the width x height RGBA pixels, bottom row first (OpenGL order), as an
-// upright 8-bit RGB PNG; alpha is dropped. False with a reason in `error` when
-// the file cannot be written.
+// upright 8-bit RGB PNG; alpha is dropped. False with a reason in `error` as
+// writeFile gives it.
 bool writePng(const std::string& path, const std::uint8_t* rgbaBottomUp, int width, int height,
               std::string& error);

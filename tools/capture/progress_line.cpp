@@ -19,12 +19,18 @@ void ProgressLine::update(std::uint64_t done) {
 
 void ProgressLine::finish(std::uint64_t done) {
     print(done);
-    if (terminal)
+    end();
+}
+
+void ProgressLine::end() {
+    if (lineOpen)
         std::fputc('\n', stderr);
+    lineOpen = false;
 }
 
 void ProgressLine::print(std::uint64_t done) {
     lastPrint = Clock::now();
+    lineOpen = terminal;
     const double seconds = std::chrono::duration<double>(lastPrint - started).count();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
     const double left = rate > 0 && total > done ? static_cast<double>(total - done) / rate : 0.0;

@@ -13,6 +13,9 @@ class ProgressLine {
     void update(std::uint64_t done);
     // Prints the final state and ends the line.
     void finish(std::uint64_t done);
+    // Ends the line as it stands, for a capture that stopped early: a message
+    // after it starts on a line of its own, and no final count claims more.
+    void end();
 
   private:
     void print(std::uint64_t done);
@@ -22,4 +25,5 @@ class ProgressLine {
     bool terminal;
     Clock::time_point started;
     Clock::time_point lastPrint;
+    bool lineOpen = false; // a terminal line was printed and not yet ended
 };

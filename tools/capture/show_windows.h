@@ -21,8 +21,3 @@ constexpr ShowWindow showWindows[] = {
 
 // Demo time of the show's last frame (ms).
 constexpr std::uint32_t showEndMs = 62000;
-
-// Video frames of the show at `fps`: the k with floor(k * 1000 / fps) <= showEndMs.
-constexpr std::uint64_t showFrames(int fps) {
-    return (std::uint64_t{showEndMs + 1} * static_cast<std::uint64_t>(fps) + 999) / 1000;
-}

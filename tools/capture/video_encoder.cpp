@@ -1,11 +1,15 @@
-// ffmpeg process and frame pipe; see video_encoder.h.
+// ffmpeg process, frame pipe and the temporary output file; see video_encoder.h.
 #include "video_encoder.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -25,68 +29,187 @@ bool writeAll(int fd, const std::uint8_t* data, size_t size) {
     return true;
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+// True when `path` is longer than `extension` and ends in it, in any case.
+bool hasExtension(const std::string& path, const char* extension) {
+    const size_t n = std::strlen(extension);
+    return path.size() > n && strcasecmp(path.c_str() + path.size() - n, extension) == 0;
+}
+
+// The executable `name` on PATH, or "" when there is none.
+std::string findOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t from = 0;
+    for (;;) {
+        const size_t to = dirs.find(':', from);
+        std::string dir =
+            dirs.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        struct stat info;
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (to == std::string::npos)
+            return "";
+        from = to + 1;
+    }
+}
+
+// ffmpeg reads "name:rest" as a protocol when "name" is one ("pipe:1.mkv" would
+// be its stdout); "file:" makes any name a plain file path.
+std::string plainFile(const std::string& path) {
+    return "file:" + path;
 }
 
 } // namespace
 
-VideoEncoder::~VideoEncoder() {
-    std::string ignored;
-    finish(ignored);
+bool isVideoName(const std::string& path) {
+    return hasExtension(path, ".mp4") || hasExtension(path, ".mkv");
 }
 
-bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error) {
-    settings = videoSettings;
-    const bool mkv = endsWith(settings.path, ".mkv");
-    // The show's length in microseconds, rounded up, so the music ends with the last frame.
+std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
+                                         const std::string& outputFile) {
+    const bool mkv = hasExtension(settings.path, ".mkv");
+    const bool music = !settings.musicPath.empty();
+    // The video's length in microseconds, rounded up, so the music ends with
+    // the last frame.
     const std::uint64_t lengthUs =
-        (settings.frames * 1000000 + static_cast<std::uint64_t>(settings.framesPerSecond) - 1) /
-        static_cast<std::uint64_t>(settings.framesPerSecond);
+        (settings.frames * settings.rate.seconds * 1000000 + settings.rate.frames - 1) /
+        settings.rate.frames;
     std::vector<std::string> args = {
-        "ffmpeg",       "-nostdin",
-        "-hide_banner", "-loglevel",
-        "error",        "-y",
-        "-f",           "rawvideo",
-        "-pix_fmt",     "bgra",
-        "-video_size",  std::to_string(settings.width) + "x" + std::to_string(settings.height),
-        "-framerate",   std::to_string(settings.framesPerSecond),
-        "-i",           "pipe:0"};
-    if (!settings.musicPath.empty())
-        args.insert(args.end(), {"-i", settings.musicPath, "-map", "0:v:0", "-map", "1:a:0"});
-    // Renderer and encoder share two cores: superfast takes about a quarter
-    // less CPU than veryfast at a higher PSNR (53 dB against 50 dB on the show)
-    // for a file about 1.75 times the size.
-    args.insert(args.end(),
-                {"-c:v", "libx264", "-preset", "superfast", "-crf", "20", "-pix_fmt", "yuv420p"});
-    if (!settings.musicPath.empty()) {
-        if (mkv)
+        "ffmpeg",
+        "-nostdin",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-y",
+        "-f",
+        "rawvideo",
+        "-pix_fmt",
+        "bgra",
+        "-video_size",
+        std::to_string(settings.width) + "x" + std::to_string(settings.height),
+        "-framerate",
+        std::to_string(settings.rate.frames) + "/" + std::to_string(settings.rate.seconds),
+        "-i",
+        "pipe:0"};
+    if (music) {
+        // Input seeking decodes up to the exact sample when the sound is
+        // re-encoded, so a clip's first sample lines up with its first frame.
+        if (settings.musicFromMs > 0)
+            args.insert(args.end(), {"-ss", std::to_string(settings.musicFromMs) + "ms"});
+        args.insert(args.end(),
+                    {"-i", plainFile(settings.musicPath), "-map", "0:v:0", "-map", "1:a:0"});
+    }
+    if (settings.scale > 1) {
+        const std::string k = std::to_string(settings.scale);
+        args.insert(args.end(), {"-vf", "scale=iw*" + k + ":ih*" + k + ":flags=neighbor"});
+    }
+    if (settings.lossless && mkv) {
+        // FFV1: made for archiving, lossless in RGB, every frame a key frame.
+        args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});
+    } else if (settings.lossless) {
+        // MP4 has no FFV1; x264 at quantiser 0 in RGB is lossless there.
+        args.insert(args.end(), {"-c:v", "libx264rgb", "-preset", settings.preset, "-qp", "0",
+                                 "-pix_fmt", "bgr0"});
+    } else {
+        // Renderer and encoder share two cores: superfast (the default preset)
+        // takes about a quarter less CPU than veryfast at a higher PSNR (53 dB
+        // against 50 dB on the show) for a file about 1.75 times the size.
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", settings.preset, "-crf",
+                                 std::to_string(settings.crf), "-pix_fmt", "yuv420p"});
+    }
+    if (music) {
+        if (mkv && settings.clip)
+            // A copied Vorbis track could only be cut at its packets (up to 46 ms).
+            args.insert(args.end(), {"-c:a", "flac"});
+        else if (mkv)
             args.insert(args.end(), {"-c:a", "copy"});
         else
             args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     }
-    args.insert(args.end(), {"-t", std::to_string(lengthUs) + "us"});
-    if (!mkv)
-        args.insert(args.end(), {"-movflags", "+faststart"});
-    args.push_back(settings.path);
+    // -shortest: a capture stopped early still ends its sound with its last frame.
+    args.insert(args.end(), {"-t", std::to_string(lengthUs) + "us", "-shortest"});
+    if (mkv)
+        args.insert(args.end(), {"-f", "matroska"});
+    else
+        args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart"});
+    args.push_back(plainFile(outputFile));
+    return args;
+}
 
+VideoEncoder::~VideoEncoder() {
+    std::string ignored;
+    finish(ignored);
+    discard(false);
+    if (ffmpegLog)
+        std::fclose(ffmpegLog);
+}
+
+bool VideoEncoder::reserve(const std::string& path, std::string& error) {
+    if (findOnPath("ffmpeg").empty()) {
+        error = "ffmpeg was not found (install the ffmpeg package)";
+        return false;
+    }
+    outputPath = path;
+    std::string name = path + ".tmp-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private; the video gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    temporaryPath = name;
+    return true;
+}
+
+bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error) {
+    settings = videoSettings;
+    std::vector<std::string> args = ffmpegArguments(settings, temporaryPath);
+    const std::string program = findOnPath("ffmpeg");
+    if (program.empty()) {
+        error = "ffmpeg was not found (install the ffmpeg package)";
+        return false;
+    }
+    ffmpegLog = std::tmpfile();
     int fds[2];
-    if (pipe(fds) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
+    if (!ffmpegLog || pipe(fds) != 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fileno(ffmpegLog), STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    // ffmpeg gets a process group of its own, so Ctrl+C in a terminal reaches
+    // only this program, which then closes the pipe and lets ffmpeg finish the
+    // file; and default signal handling, whatever this program ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigaddset(&signals, SIGPIPE);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                              POSIX_SPAWN_SETSIGMASK);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&ffmpeg, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&ffmpeg, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(fds[0]);
     if (spawned != 0) {
         ::close(fds[1]);
@@ -152,6 +275,23 @@ void VideoEncoder::writeFrames() {
     }
 }
 
+// The last line ffmpeg wrote to its stderr, or "" when it wrote none.
+std::string VideoEncoder::ffmpegReason() {
+    if (!ffmpegLog)
+        return "";
+    std::rewind(ffmpegLog);
+    std::string last;
+    char line[1024];
+    while (std::fgets(line, sizeof line, ffmpegLog)) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!text.empty())
+            last = text;
+    }
+    return last;
+}
+
 bool VideoEncoder::finish(std::string& error) {
     if (ffmpeg < 0)
         return false;
@@ -167,13 +307,46 @@ bool VideoEncoder::finish(std::string& error) {
     while (waitpid(ffmpeg, &status, 0) < 0 && errno == EINTR) {
     }
     ffmpeg = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "ffmpeg failed making " + settings.path;
+    ffmpegSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string reason = ffmpegReason();
+    std::fclose(ffmpegLog);
+    ffmpegLog = nullptr;
+    if (!ffmpegSucceeded) {
+        error = "ffmpeg failed making " + outputPath;
+        if (WIFSIGNALED(status))
+            error +=
+                std::string(": ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status));
+        else if (!reason.empty())
+            error += ": " + reason;
         return false;
     }
     if (writeFailed) {
-        error = "ffmpeg stopped taking frames";
+        error = "ffmpeg stopped taking frames for " + outputPath;
         return false;
     }
     return true;
+}
+
+bool VideoEncoder::commit(std::string& error) {
+    if (std::rename(temporaryPath.c_str(), outputPath.c_str()) != 0) {
+        error = "cannot write " + outputPath + ": " + std::strerror(errno);
+        return false;
+    }
+    temporaryPath.clear();
+    return true;
+}
+
+std::string VideoEncoder::discard(bool keep) {
+    if (temporaryPath.empty())
+        return "";
+    std::string kept;
+    if (keep && ffmpegSucceeded) {
+        kept = outputPath + ".partial";
+        if (std::rename(temporaryPath.c_str(), kept.c_str()) != 0)
+            kept.clear();
+    }
+    if (kept.empty())
+        std::remove(temporaryPath.c_str());
+    temporaryPath.clear();
+    return kept;
 }
