@@ -5,6 +5,10 @@ source "$(dirname "$0")/lib/capture.bash"
 "$capture" --help >help.txt 2>help.err || fail "--help exited with $?"
 grep -q -- "--stills DIR MS" help.txt || fail "--help does not describe --stills"
 [ ! -s help.err ] || fail "--help wrote to stderr"
+grep -q "130 interrupted by SIGINT" help.txt || fail "--help does not give the exit statuses"
+# The command line is read before the show's window loads the GL driver.
+loaded=$(LD_DEBUG=libs "$capture" --help 2>&1 >/dev/null | grep -E "calling init: .*(libEGL|_dri|libLLVM)" || true)
+[ -z "$loaded" ] || fail "--help loaded the GL driver: $loaded"
 
 bad_command_lines=(
     ""
@@ -17,6 +21,25 @@ bad_command_lines=(
     "--fps 1001 out.mp4"
     "--fps 12x out.mp4"
     "--fps -5 out.mp4"
+    "--fps 1/2 out.mp4"
+    "--fps 1001/1 out.mp4"
+    "--fps 60000/0 out.mp4"
+    "--fps 30/ out.mp4"
+    "--fps /2 out.mp4"
+    "--crf 52 out.mp4"
+    "--crf 10 --lossless out.mkv"
+    "--preset bogus out.mp4"
+    "--scale 5 out.mp4"
+    "--scale 2 --stills dir 100"
+    "--keep-partial --bench"
+    "--lossless --frames dir"
+    "--from 500 --to 400 out.mp4"
+    "--from 62001 out.mp4"
+    "--from 100 --bench"
+    "--to 100 --stills dir 200"
+    "--frames"
+    "--frames dir --frames dir2"
+    "--frames dir out.mp4"
     "--stills"
     "--stills dir"
     "--stills dir 62001"
@@ -33,5 +56,9 @@ for line in "${bad_command_lines[@]}"; do
     [ "$(wc -l <err.txt)" -eq 1 ] || fail "'$line' wrote $(wc -l <err.txt) error lines: $(cat err.txt)"
     [ ! -s out.txt ] || fail "'$line' wrote to stdout"
 done
-[ ! -e out.mp4 ] && [ ! -e dir ] || fail "a rejected command line left files behind"
+[ ! -e out.mp4 ] && [ ! -e out.mkv ] && [ ! -e dir ] || fail "a rejected command line left files behind"
+
+# Messages that say what is wrong with the value.
+"$capture" --stills dir 5 -5 2>err.txt && fail "a negative still time was taken"
+grep -q "still time '-5' is not a whole number of ms" err.txt || fail "--stills dir 5 -5: $(cat err.txt)"
 echo PASS

@@ -428,8 +428,6 @@ int main() {
     // is nothing to capture (the reason went to stderr then).
     if (!demoWindow.hRC)
         return fail("no OpenGL context");
-    if (stopSignal != 0)
-        return interrupted("nothing written");
     // A vanished ffmpeg shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
     capture::setFrameRate(options.rate);

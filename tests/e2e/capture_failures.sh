@@ -1,0 +1,182 @@
+# Output that is never half right: a capture that fails, is interrupted or
+# races another leaves nothing at the output name (or the whole video), says
+# so in one line and exits 1, or 130/143 for SIGINT/SIGTERM. Full and
+# read-only file systems are small tmpfs mounts in a mount namespace of the
+# test's own (as root; skipped otherwise).
+if [ -z "${CAPTURE_UNSHARED:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    exec env CAPTURE_UNSHARED=1 unshare --mount --propagation private bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib/capture.bash"
+trap 'umount -q "$scratch"/full "$scratch"/small "$scratch"/ro 2>/dev/null; rm -rf "$scratch"' EXIT
+
+# Runs the capture, expecting exit status $1; stderr without the progress
+# lines goes to messages.txt.
+expect_status() {
+    local want=$1 status=0
+    shift
+    "$capture" "$@" >stdout.txt 2>stderr.txt || status=$?
+    grep -v '^frames [0-9]*/[0-9]*,' stderr.txt >messages.txt || true
+    [ "$status" -eq "$want" ] || fail "'$*' exited with $status, expected $want: $(cat messages.txt)"
+}
+# The one message line must hold $1.
+expect_message() {
+    [ "$(wc -l <messages.txt)" -eq 1 ] || fail "expected one message line, got: $(cat messages.txt)"
+    grep -qF -- "$1" messages.txt || fail "expected \"$1\" in: $(cat messages.txt)"
+}
+# No file named $1 or $1.tmp-* is left.
+expect_nothing_at() {
+    local left
+    left=$(compgen -G "$1*" || true)
+    [ -z "$left" ] || fail "left behind: $left"
+}
+# Starts the capture in the background with SIGINT at its default (a
+# background job of a script starts with it ignored) and waits until the
+# program has taken over SIGINT and SIGTERM; its pid goes to $pid.
+start_capture() {
+    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' "$capture" "$@" >stdout.txt 2>stderr.txt &
+    pid=$!
+    local deadline=$((SECONDS + 60))
+    local caught
+    # SigCgt: the caught signals' bit mask in hex; bits 1 (SIGINT) and 14 (SIGTERM).
+    until caught=$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null) &&
+        [ -n "$caught" ] && (((16#$caught & 0x4002) == 0x4002)); do
+        kill -0 "$pid" 2>/dev/null || fail "the capture ended early: $(cat stderr.txt)"
+        [ $SECONDS -lt $deadline ] || fail "the capture did not catch SIGINT and SIGTERM"
+        sleep 0.1
+    done
+}
+# Waits until file $1 exists and is not empty (ffmpeg is writing).
+wait_for_output() {
+    local deadline=$((SECONDS + 120))
+    until [ -s "$(compgen -G "$1" | head -1)" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the capture ended early: $(cat stderr.txt)"
+        [ $SECONDS -lt $deadline ] || fail "nothing written to $1"
+        sleep 0.2
+    done
+}
+# The capture must end within 20 s with status $1.
+wait_capture() {
+    local status=0 deadline=$((SECONDS + 20))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "the capture still runs after 20 s"
+        sleep 0.1
+    done
+    wait "$pid" || status=$?
+    grep -v '^frames [0-9]*/[0-9]*,' stderr.txt >messages.txt || true
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1: $(cat messages.txt)"
+}
+# Sends signal $1 to the capture; it must stop with status $2.
+stop_capture() {
+    kill "-$1" "$pid"
+    wait_capture "$2"
+}
+
+# Failures found before rendering.
+expect_status 1 --fps 2 --to 0 nodir/x.mp4
+expect_message "nodir/x.mp4: No such file or directory"
+status=0
+PATH=/nonexistent "$capture" --fps 2 --to 0 x.mp4 2>messages.txt || status=$?
+[ "$status" -eq 1 ] || fail "without ffmpeg the capture exited with $status"
+expect_message "ffmpeg was not found"
+expect_nothing_at x.mp4
+touch afile
+expect_status 1 --stills afile 100
+expect_message "afile: Not a directory"
+expect_status 1 --frames afile/f
+expect_message "afile/f: Not a directory"
+
+# Names that ffmpeg would read as protocols are plain files; the extension's
+# case does not matter.
+for name in take:1.MP4 pipe:1.mkv; do
+    expect_status 0 --fps 2 --to 0 "$name"
+    [ -s "$name" ] && [ ! -s stdout.txt ] || fail "$name was not written as a file"
+    [ "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 -select_streams v "file:$name")" = 1 ] ||
+        fail "$name does not hold its one frame"
+done
+
+# ffmpeg killed mid-capture: status 1, the reason, and the file that was at
+# the output name before stays as it was.
+mkdir wrapped
+cat >wrapped/ffmpeg <<EOF
+#!/usr/bin/env bash
+echo \$\$ >"$scratch/ffmpeg.pid"
+exec "$(command -v ffmpeg)" "\$@"
+EOF
+chmod +x wrapped/ffmpeg
+echo old >keep.mp4
+PATH="$scratch/wrapped:$PATH" start_capture --fps 10 keep.mp4
+wait_for_output "keep.mp4.tmp-*"
+kill -9 "$(cat ffmpeg.pid)"
+wait_capture 1
+expect_message "ffmpeg failed making keep.mp4: ffmpeg was killed by signal 9"
+[ "$(cat keep.mp4)" = old ] || fail "keep.mp4 was changed"
+[ -z "$(compgen -G 'keep.mp4.*')" ] || fail "left behind: $(compgen -G 'keep.mp4.*')"
+
+# Interrupted video: nothing at the output name; with --keep-partial a
+# playable video of the frames made, its sound as long as its pictures.
+start_capture --fps 10 ctrlc.mp4
+wait_for_output "ctrlc.mp4.tmp-*"
+stop_capture INT 130
+expect_message "interrupted by SIGINT; made "
+grep -q "; ctrlc.mp4 not written" messages.txt || fail "not said what was left: $(cat messages.txt)"
+expect_nothing_at ctrlc.mp4
+start_capture --fps 10 --keep-partial term.mkv
+wait_for_output "term.mkv.tmp-*"
+stop_capture TERM 143
+expect_message "left term.mkv.partial"
+[ ! -e term.mkv ] && [ -z "$(compgen -G 'term.mkv.tmp-*')" ] || fail "left behind: $(ls term.mkv*)"
+[ -z "$(ffmpeg -v error -i term.mkv.partial -f null - 2>&1)" ] || fail "term.mkv.partial does not decode cleanly"
+ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial | sort |
+    awk -F, '{ d[$1] = $2 } END { exit !(d["video"] > 0 && d["audio"] - d["video"] < 0.2 && d["video"] - d["audio"] < 0.2) }' ||
+    fail "term.mkv.partial: $(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial)"
+
+# Stills and the bench stop too.
+start_capture --fps 10 --stills st 62000
+stop_capture INT 130
+expect_message "interrupted by SIGINT; wrote 0 of 1 stills in st"
+start_capture --bench
+stop_capture TERM 143
+expect_message "interrupted by SIGTERM; no table"
+[ ! -s stdout.txt ] || fail "an interrupted bench printed: $(cat stdout.txt)"
+
+# Two captures on one name at once: one whole video, no temporary file left.
+"$capture" --fps 5 --to 3000 same.mp4 2>same1.txt &
+first=$!
+"$capture" --fps 5 --to 3000 same.mp4 2>same2.txt || fail "the second capture failed: $(cat same2.txt)"
+wait "$first" || fail "the first capture failed: $(cat same1.txt)"
+[ -z "$(ffmpeg -v error -i same.mp4 -f null - 2>&1)" ] || fail "same.mp4 does not decode cleanly"
+[ "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 -select_streams v same.mp4)" = 16 ] ||
+    fail "same.mp4 does not hold 16 frames"
+[ "$(compgen -G 'same.mp4*')" = same.mp4 ] || fail "left behind: $(compgen -G 'same.mp4*')"
+
+if [ -z "${CAPTURE_UNSHARED:-}" ]; then
+    echo "full and read-only file systems skipped: they need root"
+    echo PASS
+    exit 0
+fi
+mkdir full small ro
+mount -t tmpfs -o size=2m tmpfs full
+mount -t tmpfs -o size=1m tmpfs small
+mount -t tmpfs -o ro,size=1m tmpfs ro
+
+# A disk that fills up mid-capture (lossless frames fill 2 MB in a few).
+expect_status 1 --fps 10 --crf 0 --preset ultrafast full/show.mp4
+expect_message "ffmpeg failed making full/show.mp4: "
+grep -q "No space left on device" messages.txt || fail "no reason given: $(cat messages.txt)"
+[ -z "$(ls full)" ] || fail "left in the full file system: $(ls full)"
+
+# Stills on a full disk: the system's reason, and no half PNG.
+expect_status 1 --fps 5 --stills small 0 200 400 600 800 1000 1200 1400
+expect_message "No space left on device"
+for still in small/*.png; do
+    [ -e "$still" ] || continue
+    identify "$still" >/dev/null 2>&1 || fail "half a still left: $still"
+done
+
+# Read-only: before rendering, with the system's reason.
+for args in "--stills ro/s 100" "--frames ro/f" "ro/x.mp4"; do
+    # shellcheck disable=SC2086 # the words are the arguments
+    expect_status 1 $args
+    expect_message "Read-only file system"
+done
+echo PASS
