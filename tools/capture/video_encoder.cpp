@@ -101,6 +101,10 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
         args.insert(args.end(),
                     {"-i", plainFile(settings.musicPath), "-map", "0:v:0", "-map", "1:a:0"});
     }
+    // Enlarging in ffmpeg's filter rather than in this program: measured on 51
+    // frames to 4096x3072, ffmpeg took 5 s user and 3 s system CPU with the
+    // filter against 18 s and 17 s fed frames enlarged beforehand, which also
+    // cost this program the copy and 16 times the bytes down the pipe.
     if (settings.scale > 1) {
         const std::string k = std::to_string(settings.scale);
         args.insert(args.end(), {"-vf", "scale=iw*" + k + ":ih*" + k + ":flags=neighbor"});
