@@ -6,6 +6,7 @@
 #include "platform/window.h"
 #include "shell/frame_loop.h"
 #include "shell/gl_window.h"
+#include "shell/schedule.h"
 
 #include <GL/gl.h>
 
@@ -24,12 +25,12 @@ constexpr int batches = 15;
 // Tick readings that end the frame loop after framesPerBatch presented frames.
 std::uint32_t tickReadings = 0;
 std::uint32_t benchTicks() {
-    return tickReadings++ * (62000 / (framesPerBatch - 1));
+    return tickReadings++ * (showEndMs / (framesPerBatch - 1));
 }
 
 // The show's schedule without its scenes: cleared frames until the end.
 bool emptySchedule(unsigned t) {
-    return t <= 62000;
+    return t <= showEndMs;
 }
 
 double median(std::vector<double> values) {

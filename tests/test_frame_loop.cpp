@@ -3,6 +3,7 @@
 #include "platform/services.h"
 #include "shell/frame_loop.h"
 #include "shell/gl_window.h"
+#include "shell/schedule.h"
 #include "support/show_window.h"
 
 #include <SDL.h>
@@ -20,7 +21,7 @@ size_t ticksRead = 0;
 
 // The show's schedule without its scenes: cleared frames until the end.
 bool emptySchedule(unsigned t) {
-    return t <= 62000;
+    return t <= showEndMs;
 }
 
 std::uint32_t nextTick() {

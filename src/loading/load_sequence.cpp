@@ -13,6 +13,10 @@ int runLoadSequence(GLWindow& window) {
     };
 
     o.titleTexture.emplace("mrv7-title.jpg");
+    // A thin bar near the bottom of the screen, off centre: x from -0.838 to
+    // 0.44, y from -0.9 to -0.85, lines 0.003 thick. 16 is the number of frame()
+    // calls below, so the warning never shows; since the fill counts the frames
+    // drawn before it, the first frame shows it empty and the last 15/16 full.
     o.progressBar = createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16,
                                       "Loading demo data", "Models...");
     o.model.emplace("slimy.ebr");

@@ -25,7 +25,50 @@ constexpr HexagonSegment hexagonSegments[] = {
     {35000, 33000, 3}, {37000, 35000, 2}, {39000, 37000, 3},
 };
 
-void drawHexagonSegment(unsigned t) {
+// The effects with the show's objects and arguments. Each takes its local
+// time in ms (t minus the origin the table gives it).
+
+void titleSplit(unsigned time) {
+    drawTitleSplit(time, *demoObjects.titleTexture);
+}
+
+void starFieldA(unsigned time) {
+    drawStarField(time, demoObjects.starFieldA, &*demoObjects.starTexture);
+}
+
+void starFieldB(unsigned time) {
+    drawStarField(time, demoObjects.starFieldB, &*demoObjects.starTexture);
+}
+
+void colourBars(unsigned time) {
+    drawColourBars(static_cast<int>(time));
+}
+
+void colourRays(unsigned time) {
+    drawColourRays(static_cast<int>(time));
+}
+
+void scanStrips(unsigned) {
+    drawScanStrips();
+}
+
+void kelvoPicture(unsigned) {
+    drawTexturedQuad(-1, 1, 0, 1, -1, *demoObjects.kelvoTexture, 0, 0, 1, 1);
+}
+
+// The picture cut at x = 0.05 (texture s = 0.525): the left part stays still,
+// the right part is wiped. Both lie at depth -1.
+void kelvoLeftPart(unsigned) {
+    drawTexturedQuad(-1, 1, -1, 0.05, -1, *demoObjects.kelvoTexture, 0, 0, 0.525, 1);
+}
+
+void kelvoSmearWipe(unsigned time) {
+    // Mode 1 is the wipe's only mode; any other would draw nothing.
+    drawSmearWipe(time, 1, 0.05, 1, -1, 1, -1, *demoObjects.kelvoTexture, 0.525, 0, 1, 1);
+}
+
+// The segments carry their own origins, so the outline's origin is 0.
+void morphOutline(unsigned t) {
     for (const HexagonSegment& segment : hexagonSegments) {
         if (t <= segment.end) {
             drawMorphHexagon(t - segment.start, segment.morph);
@@ -34,46 +77,69 @@ void drawHexagonSegment(unsigned t) {
     }
 }
 
+void spectrumBars(unsigned) {
+    drawSpectrumBars(-1, 1, 1, -1, 64, *demoObjects.vubarTexture, 256);
+}
+
+void finalPicture(unsigned) {
+    drawTexturedQuad(-1, 1, 0, 1, -1, *demoObjects.finalTexture, 0, 0, 1, 1);
+}
+
+void titlePicture(unsigned) {
+    drawTexturedQuad(-1, 1, 0, 1, -1, *demoObjects.titleTexture, 0, 0, 1, 1);
+}
+
+void modelScene(unsigned time) {
+    drawModelScene(static_cast<int>(time), *demoObjects.model, *demoObjects.envmapTexture,
+                   *demoObjects.sceneTarget, *demoObjects.glowTarget, 1.2f);
+}
+
 } // namespace
 
-bool drawScheduledScene(unsigned t) {
-    DemoObjects& o = demoObjects;
-    // Each window runs from just above the previous bound up to and including
-    // its own bound.
-    if (t <= 3500) {
-        drawTitleSplit(t, *o.titleTexture);
-    } else if (t <= 5000) {
-        drawStarField(t - 3500, o.starFieldA, &*o.starTexture);
-    } else if (t <= 8000) {
-        drawColourBars(static_cast<int>(t));
-        drawStarField(t - 3500, o.starFieldA, &*o.starTexture);
-    } else if (t <= 12000) {
-        drawScanStrips();
-        drawStarField(t - 3500, o.starFieldA, &*o.starTexture);
-    } else if (t <= 15300) {
-        drawScanStrips();
-        drawColourBars(static_cast<int>(t));
-        drawStarField(t - 3500, o.starFieldA, &*o.starTexture);
-    } else if (t <= 23000) {
-        drawTexturedQuad(-1, 1, 0, 1, -1, *o.kelvoTexture, 0, 0, 1, 1);
-    } else if (t <= 25000) {
-        drawTexturedQuad(-1, 1, -1, 0.05, -1, *o.kelvoTexture, 0, 0, 0.525, 1);
-        drawSmearWipe(t - 23000, 1, 0.05, 1, -1, 1, -1, *o.kelvoTexture, 0.525, 0, 1, 1);
-    } else if (t <= 39000) {
-        drawHexagonSegment(t);
-        drawSpectrumBars(-1, 1, 1, -1, 64, *o.vubarTexture, 256);
-    } else if (t <= 45000) {
-        drawTexturedQuad(-1, 1, 0, 1, -1, *o.finalTexture, 0, 0, 1, 1);
-    } else if (t <= 46000) {
-        drawTexturedQuad(-1, 1, 0, 1, -1, *o.titleTexture, 0, 0, 1, 1);
-    } else if (t <= 55000) {
-        drawStarField(t - 46000, o.starFieldB, &*o.starTexture);
-        drawColourRays(static_cast<int>(t));
-    } else if (t <= 62000) {
-        drawModelScene(static_cast<int>(t - 35000), *o.model, *o.envmapTexture, *o.sceneTarget,
-                       *o.glowTarget, 1.2f);
-    } else {
-        return false;
+// Origins: the title split, the bars and the rays see the demo time itself;
+// star field A runs on t - 3500 through four windows, field B on t - 46000;
+// the wipe on t - 23000 (1 to 2000 over its window). The model scene's
+// t - 35000 (20001 to 27000) only sets the model's spin angle, 70 degrees per
+// second, so the model enters already turned.
+constexpr ScheduleWindow schedule[scheduleWindowCount] = {
+    {3500, "title split", {{titleSplit, 0}}},
+    {5000, "star field A", {{starFieldA, 3500}}},
+    {8000, "colour bars, stars", {{colourBars, 0}, {starFieldA, 3500}}},
+    {12000, "scan strips, stars", {{scanStrips, 0}, {starFieldA, 3500}}},
+    {15300, "strips, bars, stars", {{scanStrips, 0}, {colourBars, 0}, {starFieldA, 3500}}},
+    {23000, "kelvo picture", {{kelvoPicture, 0}}},
+    {25000, "kelvo smear wipe", {{kelvoLeftPart, 0}, {kelvoSmearWipe, 23000}}},
+    {39000, "hexagon, spectrum bars", {{morphOutline, 0}, {spectrumBars, 0}}},
+    {45000, "final picture", {{finalPicture, 0}}},
+    {46000, "title picture", {{titlePicture, 0}}},
+    {55000, "star field B, rays", {{starFieldB, 46000}, {colourRays, 0}}},
+    {62000, "model with glow", {{modelScene, 35000}}},
+};
+
+// Windows in ascending order, the last ending the show, and no effect given a
+// time before its origin (its local time would wrap to a huge value).
+constexpr bool scheduleIsOrdered() {
+    unsigned first = 0;
+    for (const ScheduleWindow& window : schedule) {
+        if (window.last < first)
+            return false;
+        for (const ScheduledEffect& effect : window.effects)
+            if (effect.origin > first)
+                return false;
+        first = window.last + 1;
     }
-    return true;
+    return schedule[scheduleWindowCount - 1].last == showEndMs;
+}
+static_assert(scheduleIsOrdered());
+
+bool drawScheduledScene(unsigned t) {
+    for (const ScheduleWindow& window : schedule) {
+        if (t > window.last)
+            continue;
+        for (const ScheduledEffect& effect : window.effects)
+            if (effect.draw)
+                effect.draw(t - effect.origin);
+        return true;
+    }
+    return false;
 }

@@ -1,7 +1,33 @@
-// The scene schedule: which picture the show draws at each demo time.
+// The scene schedule: which picture the show draws at each demo time, as one
+// table that the show, the capture program's frame report and the tests read.
 #pragma once
+
+#include <cstddef>
+
+// Demo time of the show's last frame (ms); the first frame past it ends the show.
+constexpr unsigned showEndMs = 62000;
+
+// One effect of a window's picture and the clock origin it is given: its
+// routine is called with localTime = t - origin (ms), so effects that span
+// several windows (a star field) run on without a break.
+struct ScheduledEffect {
+    void (*draw)(unsigned localTime);
+    unsigned origin; // demo time (ms) that the effect sees as 0
+};
+
+// One time window of the schedule. It runs from just above the previous
+// window's `last` (from 0 for the first) up to and including its own `last`.
+struct ScheduleWindow {
+    unsigned last;              // demo time (ms)
+    const char* scene;          // what it shows, for reports
+    ScheduledEffect effects[3]; // drawn in this order; unused ones have a null draw
+};
+
+// Twelve windows in ascending order; the last one ends at showEndMs.
+constexpr std::size_t scheduleWindowCount = 12;
+extern const ScheduleWindow schedule[scheduleWindowCount];
 
 // Draws the scene for demo time t (milliseconds since the music started) into
 // the cleared frame and returns true; returns false, drawing nothing, once t is
-// past the end of the show (62000 ms).
+// past showEndMs.
 bool drawScheduledScene(unsigned t);

@@ -6,7 +6,6 @@
 #include "frame_bench.h"
 #include "png_file.h"
 #include "progress_line.h"
-#include "show_windows.h"
 #include "video_encoder.h"
 #include "wav_file.h"
 
@@ -15,6 +14,7 @@
 #include "platform/window.h"
 #include "shell/demo_main.h"
 #include "shell/demo_window.h"
+#include "shell/schedule.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>

@@ -1,8 +1,9 @@
 // Parsing of the capture program's options; see captureUsage.
 #include "capture_options.h"
 
-#include "show_windows.h"
 #include "video_encoder.h"
+
+#include "shell/schedule.h"
 
 #include <cstdlib>
 #include <cstring>

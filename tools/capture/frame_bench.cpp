@@ -1,7 +1,7 @@
 // Statistics and layout of the --bench table.
 #include "frame_bench.h"
 
-#include "show_windows.h"
+#include "shell/schedule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ void printBenchTable(std::FILE* out, const std::vector<FrameTiming>& frames,
     std::fprintf(out, "%-13s  %-22s  %6s  %9s  %9s  %8s\n", "window (ms)", "scene", "frames",
                  "median ms", "p95 ms", "x empty");
     std::uint32_t first = 0;
-    for (const ShowWindow& window : showWindows) {
+    for (const ScheduleWindow& window : schedule) {
         std::vector<double> ms;
         for (const FrameTiming& f : frames)
             if (f.demoTime >= first && f.demoTime <= window.last)
