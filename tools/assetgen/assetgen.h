@@ -13,3 +13,8 @@ Bytes makeEnvmapPicture(); // envmap.jpg, 512 x 512 sphere map
 Bytes makeFont();          // demofont.glf
 Bytes makeModel();         // slimy.ebr
 Bytes makeMusic();         // vorn.ogg
+
+// The application icon, size x size pixels (PNG), cut from the title picture
+// `title` (the bytes of mrv7-title.jpg). Sizes: those of the hicolor theme.
+constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+Bytes makeIcon(const Bytes& title, int size);

@@ -1,5 +1,7 @@
 // assetgen: writes the show's nine data files into the directory given as its
-// only argument. Exit status 1 (with a message) when a file cannot be written.
+// only argument, or with --icons the application icon at each hicolor size
+// (moravelle7-SIZE.png). Exit status 1 (with a message) when a file cannot be
+// written.
 #include "assetgen.h"
 
 #include <cstdio>
@@ -18,9 +20,24 @@ static bool writeFile(const std::string& path, const Bytes& bytes) {
     return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+static int writeIcons(const std::string& dir) {
+    const Bytes title = makeTitlePicture();
+    for (int size : iconSizes) {
+        const std::string path = dir + "/moravelle7-" + std::to_string(size) + ".png";
+        if (!writeFile(path, makeIcon(title, size))) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons")
+        return writeIcons(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen OUTPUT_DIRECTORY\n");
+        std::fprintf(stderr, "usage: assetgen OUTPUT_DIRECTORY\n"
+                             "       assetgen --icons OUTPUT_DIRECTORY\n");
         return 2;
     }
     std::string dir = argv[1];

@@ -1,6 +1,7 @@
 // Checks the data files that assetgen writes: the same bytes on every run,
 // each file readable at its intended size, the font placed around the
-// loading screen's progress bar, and the model inside the closing scene's view.
+// loading screen's progress bar, the model inside the closing scene's view,
+// and the application icons.
 #include "ebr_format.h"
 #include "glf_format.h"
 #include "scene_view.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -183,4 +186,90 @@ TEST(Assetgen, MusicIsAcceptedByOgginfoAndLastsLongEnough) {
     double seconds = 0;
     ASSERT_EQ(std::sscanf(report.c_str() + at, "Playback length: %dm:%lfs", &minutes, &seconds), 2);
     EXPECT_GE(minutes * 60 + seconds, 63.0);
+}
+
+namespace {
+
+uint32_t bigEndian(const Bytes& bytes, size_t at) {
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+           uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// The RGB pixels of an 8-bit RGB PNG written without filters, or a reason why
+// the file is not one: chunk lengths and CRCs are checked as a viewer would.
+std::string decodeIconPng(const Bytes& png, int& width, int& height, Bytes& rgb) {
+    const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < 8 || !std::equal(signature.begin(), signature.end(), png.begin()))
+        return "no PNG signature";
+    Bytes packed;
+    bool ended = false;
+    for (size_t at = 8; !ended;) {
+        if (at + 12 > png.size())
+            return "truncated chunk";
+        const uint32_t length = bigEndian(png, at);
+        if (length > png.size() - at - 12)
+            return "chunk longer than the file";
+        const std::string type(png.begin() + at + 4, png.begin() + at + 8);
+        if (crc32(0, &png[at + 4], 4 + length) != bigEndian(png, at + 8 + length))
+            return "bad CRC in " + type;
+        const Bytes data(png.begin() + at + 8, png.begin() + at + 8 + length);
+        if (type == "IHDR") {
+            width = int(bigEndian(data, 0));
+            height = int(bigEndian(data, 4));
+            if (data[8] != 8 || data[9] != 2 || data[12] != 0)
+                return "not 8-bit RGB without interlace";
+        } else if (type == "IDAT") {
+            packed.insert(packed.end(), data.begin(), data.end());
+        }
+        ended = type == "IEND";
+        at += 12 + length;
+    }
+    Bytes raw(size_t(height) * (width * 3 + 1));
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, packed.data(), packed.size()) != Z_OK ||
+        rawSize != raw.size())
+        return "image data does not inflate to width x height";
+    rgb.clear();
+    for (int y = 0; y < height; ++y) {
+        const auto row = raw.begin() + y * (width * 3 + 1);
+        if (*row != 0)
+            return "filtered scanline";
+        rgb.insert(rgb.end(), row + 1, row + 1 + width * 3);
+    }
+    return "";
+}
+
+} // namespace
+
+// Each icon is a valid PNG at its size showing the same square of the title
+// picture: its mean colour is that of the square at every size.
+TEST(Assetgen, IconsArePngsOfTheTitleAtEachSize) {
+    Bytes jpeg = readFile(dataFile("mrv7-title.jpg"));
+    std::vector<unsigned char> title(1024 * 768 * 3);
+    tjhandle handle = tjInitDecompress();
+    ASSERT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), title.data(), 1024, 0, 768, TJPF_RGB,
+                            TJFLAG_ACCURATEDCT),
+              0);
+    tjDestroy(handle);
+    double squareMean[3] = {};
+    for (int y = 220; y < 640; ++y)
+        for (int x = 302; x < 722; ++x)
+            for (int c = 0; c < 3; ++c)
+                squareMean[c] += title[(size_t(y) * 1024 + x) * 3 + c] / (420.0 * 420.0);
+
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const fs::path path =
+            fs::path(ASSETGEN_ICON_DIR) / ("moravelle7-" + std::to_string(size) + ".png");
+        int width = 0, height = 0;
+        Bytes rgb;
+        ASSERT_EQ(decodeIconPng(readFile(path), width, height, rgb), "") << path;
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(height, size);
+        for (int c = 0; c < 3; ++c) {
+            double mean = 0;
+            for (size_t i = c; i < rgb.size(); i += 3)
+                mean += rgb[i] / double(size * size);
+            EXPECT_NEAR(mean, squareMean[c], 1.5) << path << " channel " << c;
+        }
+    }
 }
