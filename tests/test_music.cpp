@@ -87,6 +87,33 @@ TEST(PlaybackStream, SeekStartsAtThatFrameOfTheDecodedTrack) {
     EXPECT_FALSE(stream->seek(44100 * 4));
 }
 
+// The spectrum's block can end behind the newest rendered frame by the output
+// latency: any distance up to the kept history, zeros where nothing was
+// rendered yet, and larger distances clamped to the oldest block kept.
+TEST(PlaybackStream, PlayedSamplesEndFramesBackBehindTheNewest) {
+    const std::string track = makeOggFixture("sweep_history", 3.0, sweepSample);
+    auto stream = platform::PlaybackStream::open(track.c_str());
+    ASSERT_TRUE(stream);
+    stream->play();
+    const int rendered = 20000;
+    std::vector<std::int16_t> out(2 * rendered);
+    stream->render(out.data(), 12000); // in two calls, as a device asks
+    stream->render(out.data() + 2 * 12000, rendered - 12000);
+    const int history = platform::PlaybackStream::playedHistoryFrames;
+    for (int framesBack : {0, 4096, rendered - 100, history - platform::spectrumFrames, 1 << 20}) {
+        SCOPED_TRACE(framesBack);
+        float samples[platform::spectrumFrames];
+        stream->playedSamples(samples, framesBack);
+        const int back = std::min(framesBack, history - platform::spectrumFrames);
+        for (int i = 0; i < platform::spectrumFrames; ++i) {
+            const int frame = rendered - back - platform::spectrumFrames + i;
+            const float expected =
+                frame < 0 ? 0.0f : (out[2 * frame] + out[2 * frame + 1]) / 65536.0f;
+            ASSERT_EQ(samples[i], expected) << "sample " << i;
+        }
+    }
+}
+
 TEST(PlaybackStream, MissingOrForeignFileDoesNotOpen) {
     EXPECT_FALSE(platform::PlaybackStream::open("/nonexistent/vorn.ogg"));
     const std::string notOgg = testing::TempDir() + "not_ogg.ogg";

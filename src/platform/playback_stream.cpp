@@ -110,13 +110,15 @@ void PlaybackStream::render(std::int16_t* out, int frames) {
         std::memset(reinterpret_cast<char*>(out) + got, 0, static_cast<size_t>(wanted - got));
     for (int f = 0; f < frames; ++f) {
         played[playedNext] = (out[2 * f] + out[2 * f + 1]) / 65536.0f;
-        playedNext = (playedNext + 1) % spectrumFrames;
+        playedNext = (playedNext + 1) % playedHistoryFrames;
     }
 }
 
-void PlaybackStream::playedSamples(float* samples) const {
+void PlaybackStream::playedSamples(float* samples, int framesBack) const {
+    framesBack = std::clamp(framesBack, 0, playedHistoryFrames - spectrumFrames);
+    const int first = playedNext + playedHistoryFrames - spectrumFrames - framesBack;
     for (int i = 0; i < spectrumFrames; ++i)
-        samples[i] = played[(playedNext + i) % spectrumFrames];
+        samples[i] = played[(first + i) % playedHistoryFrames];
 }
 
 } // namespace platform

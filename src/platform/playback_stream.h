@@ -30,10 +30,16 @@ class PlaybackStream {
     // Records what it wrote for playedSamples().
     void render(std::int16_t* out, int frames);
 
-    // Copies the mono mix of the last spectrumFrames rendered frames, oldest
-    // first, into `samples` (full scale +-1.0; zeros before anything was
-    // rendered), ready for computeSpectrum.
-    void playedSamples(float* samples) const;
+    // Frames of rendered sound kept for playedSamples: enough to reach back
+    // over a sound server's output latency (0.74 s).
+    static constexpr int playedHistoryFrames = 32768;
+
+    // Copies the mono mix of spectrumFrames rendered frames, oldest first, into
+    // `samples` (full scale +-1.0; zeros where nothing was rendered), ready for
+    // computeSpectrum. The block ends `framesBack` frames before the newest
+    // rendered frame: 0 for the newest, up to playedHistoryFrames -
+    // spectrumFrames (larger values are clamped).
+    void playedSamples(float* samples, int framesBack = 0) const;
 
   private:
     PlaybackStream() = default;
@@ -43,8 +49,8 @@ class PlaybackStream {
     std::unique_ptr<Decoder> decoder;
     bool playing = false;
     bool decoderAtEnd = false;
-    float played[spectrumFrames] = {}; // ring of mono samples
-    int playedNext = 0;                // index of the oldest sample in `played`
+    float played[playedHistoryFrames] = {}; // ring of mono samples
+    int playedNext = 0;                     // index of the oldest sample in `played`
 };
 
 } // namespace platform

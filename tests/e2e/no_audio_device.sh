@@ -1,14 +1,26 @@
 # With no audio device the show reports exactly one "BASS error" and then runs on
-# in silence on its clock.
+# in silence on its clock: when SDL is sent to a driver that does not exist, and
+# when SDL looks for a device itself, as on a desktop, and finds no sound server
+# (an empty runtime directory) and no sound card.
 source "$(dirname "$0")/lib/common.bash"
 
-SDL_AUDIODRIVER=no-such-device start_show
-dismiss_box "BASS"
-id=$(wait_for_window "Moravelle VII" 10)
-sleep 3
-[ -z "$(windows_titled BASS)" ] || fail "a second BASS box appeared"
-kill -0 "$show_pid" || fail "the show ended after the box"
-[ "$(box_lines)" = "BASS: BASS error" ] || fail "boxes were: $(box_lines)"
-xdotool key --window "$id" Escape
-wait_for_exit 3
+unset SDL_AUDIODRIVER PULSE_SERVER PIPEWIRE_REMOTE
+no_server_dir=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-no-server.XXXXXX")
+for case in "no such driver" "no sound server"; do
+    : >"$scratch/stderr.txt"
+    if [ "$case" = "no such driver" ]; then
+        SDL_AUDIODRIVER=no-such-device start_show
+    else
+        XDG_RUNTIME_DIR=$no_server_dir start_show
+    fi
+    dismiss_box "BASS"
+    id=$(wait_for_window "Moravelle VII" 10)
+    sleep 3
+    [ -z "$(windows_titled BASS)" ] || fail "$case: a second BASS box appeared"
+    kill -0 "$show_pid" || fail "$case: the show ended after the box"
+    [ "$(box_lines)" = "BASS: BASS error" ] || fail "$case: boxes were: $(box_lines)"
+    xdotool key --window "$id" Escape
+    wait_for_exit 3
+done
+rmdir "$no_server_dir"
 echo PASS

@@ -1,5 +1,7 @@
 // Live audio backend: one SDL output device at 44100 Hz stereo, fed by SDL's
-// audio thread from the playing streams.
+// audio thread from the playing streams. The device keeps about 0.2 s of
+// sound queued, so a busy machine does not starve a sound server, and the
+// spectrum is taken from the sound that is leaving the speakers now.
 #include "platform/audio.h"
 
 #include "platform/playback_stream.h"
@@ -8,6 +10,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,15 +20,33 @@ namespace platform {
 
 namespace {
 
-// Frames per device buffer: about 12 ms, so the music is heard soon after play.
-constexpr int deviceBufferFrames = 512;
+// Frames per device buffer (93 ms). SDL fills the next buffer while the sound
+// server plays what it holds of the last ones, so a busy machine may stall the
+// show's threads for about this long without a dropout (512 frames were far
+// too few). It is also the most the music can start late: SDL may hand the
+// device one buffer of silence before the first one with music.
+constexpr int deviceBufferFrames = 4096;
+
+// How long the first device buffer waits for a stream to start playing. The
+// device opens just before the music starts; without the wait its first
+// buffers would be silence, and the music would be heard that much late.
+constexpr std::chrono::milliseconds firstBufferWait{250};
+
+using Clock = std::chrono::steady_clock;
 
 // The one place where the main thread and the audio thread meet: `lock` guards
-// `streams` and everything inside them; nothing else is shared.
+// everything here but `device`, which only the main thread touches; nothing
+// else is shared.
 struct AudioState {
     std::mutex lock;
+    std::condition_variable streamStarted; // signalled under `lock` on play
     SDL_AudioDeviceID device = 0;
+    int bufferFrames = 0; // frames per device buffer, as SDL granted them
     std::vector<std::unique_ptr<PlaybackStream>> streams; // handle = index + 1
+    bool anyPlayed = false;                               // a stream has started
+    bool firstBufferDone = false;                         // audio thread only
+    Clock::time_point lastBufferTime;                     // when the newest buffer was mixed
+    bool anyBufferMixed = false;                          // lastBufferTime is set
     std::vector<std::int16_t> mixBuffer;                  // audio thread only
 };
 
@@ -41,14 +63,37 @@ PlaybackStream* findStream(AudioState& state, AudioStreamHandle handle) {
     return state.streams[handle - 1].get();
 }
 
+// Frames mixed but not yet heard, `now`. SDL mixes a buffer as soon as the
+// output has taken the last of the one before; the output then holds about
+// three fifths of a buffer (measured with bench/spectrum_sync on PipeWire,
+// which SDL reaches through its PulseAudio driver), so the newest buffer's
+// first frame is heard that long after it was mixed, and one frame leaves per
+// 1/44100 s after that. 0 before anything was mixed. Called under `lock`.
+int framesNotHeard(const AudioState& state, Clock::time_point now) {
+    if (!state.anyBufferMixed)
+        return 0;
+    const int queued = state.bufferFrames * 3 / 5;
+    const double elapsed = std::chrono::duration<double>(now - state.lastBufferTime).count();
+    const int left = state.bufferFrames + queued - static_cast<int>(elapsed * audioOutputRate);
+    return std::clamp(left, queued, state.bufferFrames + queued);
+}
+
 // Runs on SDL's audio thread whenever the device wants `bytes` more bytes: mixes
 // every stream (each renders silence until played) into the device buffer,
-// clipping the sum. Never fails; with no stream it writes silence.
+// clipping the sum. Never fails; with no stream it writes silence. The first
+// buffer waits up to firstBufferWait for a stream to start, so that the music
+// is at the head of the output.
 void SDLCALL fillDeviceBuffer(void*, Uint8* out, int bytes) {
     AudioState& state = audioState();
     const int frames = bytes / audioBytesPerFrame;
     auto* samples = reinterpret_cast<std::int16_t*>(out);
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::unique_lock<std::mutex> guard(state.lock);
+    if (!state.firstBufferDone) {
+        state.streamStarted.wait_for(guard, firstBufferWait, [&] { return state.anyPlayed; });
+        state.firstBufferDone = true;
+    }
+    state.lastBufferTime = Clock::now();
+    state.anyBufferMixed = true;
     std::fill(samples, samples + 2 * frames, 0);
     state.mixBuffer.resize(2 * static_cast<size_t>(frames));
     for (auto& stream : state.streams) {
@@ -75,15 +120,19 @@ bool openAudioOutput() {
     want.channels = 2;
     want.samples = deviceBufferFrames;
     want.callback = fillDeviceBuffer;
-    // No allowed changes: SDL converts to whatever the hardware needs.
+    // No allowed changes but the buffer size: SDL converts to whatever the
+    // hardware needs.
     SDL_AudioSpec have{};
-    state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (state.device == 0) {
         reportSdlError("audio", nullptr);
         return false;
     }
-    // Runs from now on; streams render silence until they are played.
+    // Runs from now on (at once, so that SDL hands the device as little
+    // silence as it can before the first buffer waits for the music).
     SDL_PauseAudioDevice(state.device, 0);
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.bufferFrames = have.samples;
     return true;
 }
 
@@ -104,6 +153,8 @@ bool playAudioStream(AudioStreamHandle handle) {
     if (!stream)
         return false;
     stream->play();
+    state.anyPlayed = true;
+    state.streamStarted.notify_all();
     return true;
 }
 
@@ -122,7 +173,7 @@ bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
         PlaybackStream* stream = findStream(state, handle);
         if (!stream)
             return false;
-        stream->playedSamples(samples);
+        stream->playedSamples(samples, framesNotHeard(state, Clock::now()));
     }
     computeSpectrum(samples, magnitudes);
     return true;

@@ -1,0 +1,45 @@
+# The music through a desktop's sound server (PipeWire's PulseAudio service)
+# while two busy processes compete for the cores: the recorded sink matches the
+# track over the whole show, with no dropout, and is heard on time.
+source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/sound_server.bash"
+
+start_sound_server
+start_recording
+for i in 1 2; do
+    sha256sum /dev/zero &
+    helper_pids+=($!)
+done
+start_show_timed
+wait_for_window "Moravelle VII" 30 >/dev/null
+sleep 20
+# What the server reports as the show's output latency: its own buffer plus the sink's.
+pactl list sink-inputs >"$sound_dir/sink-inputs.txt"
+wait_for_exit 90
+stop_helpers
+[ -z "$(box_lines)" ] || fail "unexpected message boxes: $(box_lines)"
+
+# The output latency of the show's stream as the server set it up: the stream's
+# target buffer (pulse.attr.tlength, bytes at 176400 per second) plus the
+# graph's share (node.latency, "frames/rate").
+latency_ms=$(awk -F'"' '
+    /pulse.attr.tlength/ { ms += $2 / 176.4 }
+    /node.latency/ { split($2, f, "/"); ms += f[1] * 1000 / f[2] }
+    END { printf "%.1f", ms }' "$sound_dir/sink-inputs.txt")
+oggdec -Q -R -b 16 -e 0 -s 1 -o "$sound_dir/track.raw" "$scratch/vorn.ogg"
+"$build_dir/tests/sound_match" "$sound_dir/track.raw" "$sound_dir/recording.raw" \
+    "$sound_dir/recording.timing" "$scratch/stderr.log" >"$sound_dir/match.txt" ||
+    fail "no match: $(cat "$sound_dir/match.txt")"
+echo "output_latency_ms $latency_ms" >>"$sound_dir/match.txt"
+sed 's/^/  /' "$sound_dir/match.txt"
+awk '
+    { v[$1] = $2 }
+    END {
+        bad = ""
+        if (v["correlation"] < 0.95) bad = bad " correlation below 0.95;"
+        if (v["longest_gap_ms"] > 10) bad = bad " a dropout over 10 ms;"
+        if (v["max_late_ms"] > v["output_latency_ms"]) bad = bad " the sound fell behind the demo clock by more than the output latency;"
+        if (v["start_late_ms"] > 200 || v["start_late_ms"] < -200) bad = bad " the music did not start within 200 ms of the first frame;"
+        if (bad != "") { print bad; exit 1 }
+    }' "$sound_dir/match.txt" >"$sound_dir/verdict.txt" || fail "$(cat "$sound_dir/verdict.txt")"
+echo PASS
