@@ -30,7 +30,9 @@ bool openAudioOutput();
 AudioStreamHandle openAudioStream(const char* path);
 
 // Starts the stream at its current position (the file's start when just opened).
-// False for an unknown handle.
+// False for an unknown handle. The music is started by a play and then a
+// position; the live device holds back its first buffer (up to 250 ms) until a
+// playing stream has been positioned, so the music leads the output.
 bool playAudioStream(AudioStreamHandle stream);
 
 // Moves the stream so that output byte `bytePosition` (in the output format;

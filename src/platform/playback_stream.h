@@ -20,6 +20,7 @@ class PlaybackStream {
     PlaybackStream& operator=(const PlaybackStream&) = delete;
 
     void play() { playing = true; }
+    bool isPlaying() const { return playing; }
 
     // Makes output frame `frame` (44100 Hz) the next one rendered. False, with the
     // position unchanged, when it lies past the end of the music.

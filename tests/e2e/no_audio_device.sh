@@ -22,5 +22,5 @@ for case in "no such driver" "no sound server"; do
     xdotool key --window "$id" Escape
     wait_for_exit 3
 done
-rmdir "$no_server_dir"
+rm -rf "$no_server_dir"
 echo PASS

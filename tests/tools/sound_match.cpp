@@ -25,7 +25,8 @@ constexpr double showSeconds = 62.0;
 
 std::vector<float> readMono(const char* path) {
     std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     std::vector<float> mono(bytes.size() / 4);
     for (size_t i = 0; i < mono.size(); ++i) {
         std::int16_t l, r;
@@ -46,8 +47,8 @@ long firstSound(const std::vector<float>& x) {
 
 // Normalised cross-correlation of track[from, to) with recording[from + lag, to + lag);
 // samples outside the recording count as silence.
-double correlation(const std::vector<float>& track, const std::vector<float>& rec, long lag, long from,
-                   long to) {
+double correlation(const std::vector<float>& track, const std::vector<float>& rec, long lag,
+                   long from, long to) {
     double tr = 0, tt = 0, rr = 0;
     for (long i = from; i < to; ++i) {
         const long j = i + lag;
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
         std::printf("error the %s is silent\n", trackStart < 0 ? "track" : "recording");
         return 1;
     }
-    const long end = std::min<long>(static_cast<long>(track.size()), std::lround(showSeconds * rate));
+    const long end =
+        std::min<long>(static_cast<long>(track.size()), std::lround(showSeconds * rate));
 
     // Alignment on the first 3 s of music, near where the sound first appears.
     const long roughLag = recStart - trackStart;
@@ -190,8 +192,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // When the track's first sound was heard, against demo time of that sound.
-    const double heardLate = median(origins) + (trackStart + lag) / rate - median(demoStarts) -
-                             trackStart / rate;
+    const double heardLate =
+        median(origins) + (trackStart + lag) / rate - median(demoStarts) - trackStart / rate;
     std::printf("start_late_ms %.1f\n", heardLate * 1000.0);
     std::printf("max_late_ms %.1f\n", heardLate * 1000.0 + maxLagMs);
     return 0;

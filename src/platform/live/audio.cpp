@@ -27,9 +27,11 @@ namespace {
 // device one buffer of silence before the first one with music.
 constexpr int deviceBufferFrames = 4096;
 
-// How long the first device buffer waits for a stream to start playing. The
-// device opens just before the music starts; without the wait its first
-// buffers would be silence, and the music would be heard that much late.
+// How long the first device buffer waits for the music to start: a stream
+// played and then positioned, as the music is started. The device opens just
+// before that; without the wait its first buffers would be silence, and the
+// music would be heard that much late. Waiting for the position too keeps the
+// first buffer from playing the track's start before a seek back to it.
 constexpr std::chrono::milliseconds firstBufferWait{250};
 
 using Clock = std::chrono::steady_clock;
@@ -39,11 +41,11 @@ using Clock = std::chrono::steady_clock;
 // else is shared.
 struct AudioState {
     std::mutex lock;
-    std::condition_variable streamStarted; // signalled under `lock` on play
+    std::condition_variable streamStarted; // signalled under `lock` when started
     SDL_AudioDeviceID device = 0;
     int bufferFrames = 0; // frames per device buffer, as SDL granted them
     std::vector<std::unique_ptr<PlaybackStream>> streams; // handle = index + 1
-    bool anyPlayed = false;                               // a stream has started
+    bool anyStarted = false;                              // a playing stream was positioned
     bool firstBufferDone = false;                         // audio thread only
     Clock::time_point lastBufferTime;                     // when the newest buffer was mixed
     bool anyBufferMixed = false;                          // lastBufferTime is set
@@ -81,7 +83,7 @@ int framesNotHeard(const AudioState& state, Clock::time_point now) {
 // Runs on SDL's audio thread whenever the device wants `bytes` more bytes: mixes
 // every stream (each renders silence until played) into the device buffer,
 // clipping the sum. Never fails; with no stream it writes silence. The first
-// buffer waits up to firstBufferWait for a stream to start, so that the music
+// buffer waits up to firstBufferWait for the music to start, so that the music
 // is at the head of the output.
 void SDLCALL fillDeviceBuffer(void*, Uint8* out, int bytes) {
     AudioState& state = audioState();
@@ -89,7 +91,7 @@ void SDLCALL fillDeviceBuffer(void*, Uint8* out, int bytes) {
     auto* samples = reinterpret_cast<std::int16_t*>(out);
     std::unique_lock<std::mutex> guard(state.lock);
     if (!state.firstBufferDone) {
-        state.streamStarted.wait_for(guard, firstBufferWait, [&] { return state.anyPlayed; });
+        state.streamStarted.wait_for(guard, firstBufferWait, [&] { return state.anyStarted; });
         state.firstBufferDone = true;
     }
     state.lastBufferTime = Clock::now();
@@ -153,8 +155,6 @@ bool playAudioStream(AudioStreamHandle handle) {
     if (!stream)
         return false;
     stream->play();
-    state.anyPlayed = true;
-    state.streamStarted.notify_all();
     return true;
 }
 
@@ -162,7 +162,13 @@ bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition
     AudioState& state = audioState();
     std::lock_guard<std::mutex> guard(state.lock);
     PlaybackStream* stream = findStream(state, handle);
-    return stream && stream->seek(bytePosition / audioBytesPerFrame);
+    if (!stream || !stream->seek(bytePosition / audioBytesPerFrame))
+        return false;
+    if (stream->isPlaying()) {
+        state.anyStarted = true;
+        state.streamStarted.notify_all();
+    }
+    return true;
 }
 
 bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
