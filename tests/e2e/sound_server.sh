@@ -13,16 +13,18 @@ done
 start_show_timed
 wait_for_window "Moravelle VII" 30 >/dev/null
 sleep 20
-# What the server reports as the show's output latency: its own buffer plus the sink's.
+# The show's stream as the server set it up, mid-show.
 pactl list sink-inputs >"$sound_dir/sink-inputs.txt"
 wait_for_exit 90
 stop_helpers
 [ -z "$(box_lines)" ] || fail "unexpected message boxes: $(box_lines)"
 
-# The output latency of the show's stream as the server set it up: the stream's
-# target buffer (pulse.attr.tlength, bytes at 176400 per second) plus the
-# graph's share (node.latency, "frames/rate").
+# The show's output latency: the device buffer that SDL fills while the server
+# plays (4096 frames, as the live backend asks), the stream's target buffer in
+# the server (pulse.attr.tlength, bytes at 176400 per second) and the graph's
+# share (node.latency, "frames/rate").
 latency_ms=$(awk -F'"' '
+    BEGIN { ms = 4096 / 44.1 }
     /pulse.attr.tlength/ { ms += $2 / 176.4 }
     /node.latency/ { split($2, f, "/"); ms += f[1] * 1000 / f[2] }
     END { printf "%.1f", ms }' "$sound_dir/sink-inputs.txt")

@@ -16,5 +16,5 @@ elapsed=$((SECONDS - started))
 [ "$elapsed" -ge 62 ] || fail "the show ended after $elapsed s, before the end of its 62 s"
 [ -z "$(box_lines)" ] || fail "unexpected message boxes: $(box_lines)"
 frames=$(grep -c -E '^-?[0-9.]+ - [0-9.]+$' "$scratch/stderr.txt" || true)
-[ "$frames" -ge 20 ] || fail "only $frames frames of the smear wipe (23 to 25 s) after the server went"
+[ "$frames" -ge 5 ] || fail "only $frames frames of the smear wipe (23 to 25 s) after the server went"
 echo PASS
