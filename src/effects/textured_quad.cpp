@@ -1,7 +1,7 @@
 // Textured quads and the smear wipe; see textured_quad.h.
 #include "effects/textured_quad.h"
 
-#include "shell/debug_print.h"
+#include "platform/services.h"
 
 #include <GL/gl.h>
 
@@ -38,5 +38,5 @@ void drawSmearWipe(unsigned time, int mode, double x1, double y1, double z, doub
     drawTexturedQuad(x1, y1, z, x2, splitY, texture, s1, t1, s2, splitT);
     // A texture band of 0.00001: the one row at the split, stretched to y2.
     drawTexturedQuad(x1, splitY, z, x2, y2, texture, s1, splitT, s2, splitT + 0.00001);
-    debugPrint("%1.2f - %1.2f\n", y2, static_cast<double>(seconds));
+    platform::debugPrint("%1.2f - %1.2f\n", y2, static_cast<double>(seconds));
 }

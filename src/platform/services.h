@@ -1,6 +1,7 @@
 // The operating-system services the show uses besides its window: message box,
 // millisecond tick counter, sleep, Escape-key query and debug output. Each
-// backend (live, capture) supplies its own implementation of these functions.
+// backend (live, capture) supplies its own implementation of these functions;
+// debugPrint, shared by both, formats for debugOutput.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,13 @@ std::uint16_t queryEscapeKey();
 
 // Diagnostic text for developers (stderr); nothing is shown to the viewer.
 void debugOutput(const char* text);
+
+// debugOutput formatted like printf into a 2048-byte buffer; output longer than
+// 2047 characters is cut off there. Nothing is added (no newline, no prefix).
+void debugPrint(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 
 } // namespace platform

@@ -1,10 +1,11 @@
-// debugPrint: format into a fixed buffer and hand the text to the platform.
-#include "shell/debug_print.h"
-
+// debugPrint: format into a fixed buffer and hand the text to the backend's
+// debug output.
 #include "platform/services.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace platform {
 
 void debugPrint(const char* format, ...) {
     char text[2048];
@@ -13,5 +14,7 @@ void debugPrint(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    platform::debugOutput(text);
+    debugOutput(text);
 }
+
+} // namespace platform
