@@ -20,7 +20,11 @@
 
 namespace {
 
-using LoadSequence = ShowWindowTest;
+class LoadSequence : public ShowWindowTest {
+  protected:
+    // Loading frames are shown on the test's window.
+    static bool present() { return window->presentFrame(); }
+};
 
 // The show keeps its one bar to the process end; the tests free theirs.
 using OwnedBar = std::unique_ptr<ProgressBar>;
@@ -78,7 +82,7 @@ TEST_F(LoadSequence, FrameShowsTitleAndCaptionInFrontOfThePicture) {
     GLWrapper::Texture title("mrv7-title.jpg");
     bool quitTaken = false;
     const OwnedBar bar = showBar("Textures");
-    EXPECT_EQ(drawLoadingScreen(bar.get(), &title, *window, quitTaken), 0);
+    EXPECT_EQ(drawLoadingScreen(bar.get(), &title, present, quitTaken), 0);
     const auto frame = readFrame();
     // Title line from row 94.5 down, caption from row 40.5 down (pen rows of
     // printText), both from x = 81.
@@ -89,7 +93,7 @@ TEST_F(LoadSequence, FrameShowsTitleAndCaptionInFrontOfThePicture) {
 
     // Without a caption its place shows the picture.
     const OwnedBar bare = showBar(nullptr);
-    drawLoadingScreen(bare.get(), &title, *window, quitTaken);
+    drawLoadingScreen(bare.get(), &title, present, quitTaken);
     EXPECT_LT(greyShare(readFrame(), 81, 18, 180, 36), 0.5);
     EXPECT_FALSE(quitTaken);
 }
@@ -99,7 +103,7 @@ TEST_F(LoadSequence, SeventeenthFrameWarnsWithItsCountInPlaceOfTheTitle) {
     bool quitTaken = false;
     const OwnedBar bar = showBar("Music...");
     bar->count = 16;
-    EXPECT_EQ(drawLoadingScreen(bar.get(), &title, *window, quitTaken), -1);
+    EXPECT_EQ(drawLoadingScreen(bar.get(), &title, present, quitTaken), -1);
     const auto warned = readFrame();
 
     // The same frame composed by hand with the expected warning text.
@@ -127,11 +131,14 @@ TEST_F(LoadSequence, BarKeepsItsOwnCopiesOfTheStrings) {
 }
 
 TEST_F(LoadSequence, MakesEveryObjectAndLeavesTheStateTheShowStartsIn) {
-    // A quit taken by a loading frame (a close request, say) must survive the
-    // loading so the frame loop can end on it.
+    // A quit taken by a loading frame (a close request, say) does not stop the
+    // loading but is reported, so the caller can post it again for the frame
+    // loop to end on.
     platform::postQuit();
     const RandReplay before{demoRandState()};
-    EXPECT_EQ(runLoadSequence(*window), 0);
+    bool quitTaken = false;
+    EXPECT_EQ(runLoadSequence(present, quitTaken), 0);
+    EXPECT_TRUE(quitTaken);
 
     const DemoObjects& o = demoObjects;
     EXPECT_EQ(o.progressBar->count, 16);
@@ -162,6 +169,5 @@ TEST_F(LoadSequence, MakesEveryObjectAndLeavesTheStateTheShowStartsIn) {
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4.0f);
 
-    EXPECT_FALSE(window->presentFrame()); // the quit, posted again
-    EXPECT_TRUE(window->presentFrame());
+    EXPECT_TRUE(window->presentFrame()); // the quit was taken once, by the loading
 }

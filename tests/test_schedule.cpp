@@ -19,7 +19,8 @@ class Schedule : public ShowWindowTest {
   protected:
     static void SetUpTestSuite() {
         ShowWindowTest::SetUpTestSuite();
-        runLoadSequence(*window);
+        bool quitTaken = false;
+        runLoadSequence([] { return window->presentFrame(); }, quitTaken);
     }
 };
 

@@ -2,14 +2,13 @@
 #include "loading/load_sequence.h"
 
 #include "loading/demo_objects.h"
-#include "platform/window.h"
 
-int runLoadSequence(GLWindow& window) {
+int runLoadSequence(PresentFunction present, bool& quitTaken) {
     DemoObjects& o = demoObjects;
-    bool quitTaken = false;
+    quitTaken = false;
     int result = 0;
     auto frame = [&] {
-        result = drawLoadingScreen(o.progressBar, &*o.titleTexture, window, quitTaken);
+        result = drawLoadingScreen(o.progressBar, &*o.titleTexture, present, quitTaken);
     };
 
     o.titleTexture.emplace("mrv7-title.jpg");
@@ -50,10 +49,5 @@ int runLoadSequence(GLWindow& window) {
     setProgressCaption(o.progressBar, "Music...");
     frame();
     frame();
-
-    // After a close request the window is gone: without its quit message the
-    // music would play on with nothing to stop it.
-    if (quitTaken)
-        platform::postQuit();
     return result;
 }

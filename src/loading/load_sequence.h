@@ -1,12 +1,12 @@
 // The load sequence: makes every object the schedule draws with, showing the
-// loading screen on `window` between steps.
+// loading screen between steps.
 #pragma once
 
-class GLWindow;
+#include "loading/progress_bar.h"
 
-// Runs once before the music starts: fifteen steps, sixteen loading frames.
-// Returns the result of the last loading frame: 0, or -1 when it showed the
-// too-many-entries warning. A quit taken while presenting a loading frame does
-// not stop the loading; it is posted again at the end, so the frame loop ends
-// at its first frame.
-int runLoadSequence(GLWindow& window);
+// Runs once before the music starts: fifteen steps, sixteen loading frames,
+// each shown with `present`. Returns the result of the last loading frame: 0,
+// or -1 when it showed the too-many-entries warning. A quit taken while
+// presenting a loading frame does not stop the loading; `quitTaken` is then
+// set, for the caller to post the quit again.
+int runLoadSequence(PresentFunction present, bool& quitTaken);

@@ -3,7 +3,6 @@
 
 #include "assets/glf_font.h"
 #include "effects/textured_quad.h"
-#include "shell/gl_window.h"
 
 #include <GL/gl.h>
 
@@ -57,7 +56,7 @@ void drawProgressBar(ProgressBar* bar) {
     ++bar->count;
 }
 
-int drawLoadingScreen(ProgressBar* bar, const GLWrapper::Texture* image, GLWindow& window,
+int drawLoadingScreen(ProgressBar* bar, const GLWrapper::Texture* image, PresentFunction present,
                       bool& quitTaken) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -79,7 +78,7 @@ int drawLoadingScreen(ProgressBar* bar, const GLWrapper::Texture* image, GLWindo
 
     // Drawn last at the same depth: GL_LESS keeps the bar and the glyphs in front.
     drawTextureRect(-1, 1, 1, -1, *image);
-    if (!window.presentFrame())
+    if (!present())
         quitTaken = true;
     return result;
 }

@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
-class GLWindow;
+// Shows the frame just drawn on the show's window; false when presenting took
+// the quit message instead. Supplied by the shell, which owns the window and
+// its event queue.
+using PresentFunction = bool (*)();
 
 // Coordinates are normalised device coordinates (the bar is drawn with
 // identity matrices), y upwards.
@@ -35,8 +38,8 @@ void drawProgressBar(ProgressBar* bar);
 
 // Clears, draws the bar, the title line (or, once more frames were drawn than
 // expected, the warning "Entries skulle vært minst N"), the caption and then
-// `image` over the whole viewport behind them, and presents the frame on
-// `window`. Returns 0, or -1 when the warning was shown. `quitTaken` is set
+// `image` over the whole viewport behind them, and presents the frame with
+// `present`. Returns 0, or -1 when the warning was shown. `quitTaken` is set
 // when presenting took the quit message, which the sequence must not lose.
-int drawLoadingScreen(ProgressBar* bar, const GLWrapper::Texture* image, GLWindow& window,
+int drawLoadingScreen(ProgressBar* bar, const GLWrapper::Texture* image, PresentFunction present,
                       bool& quitTaken);

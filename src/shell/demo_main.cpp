@@ -9,7 +9,14 @@
 #include "shell/frame_loop.h"
 
 int runDemo() {
-    const int lastLoadingFrame = runLoadSequence(demoWindow);
+    bool quitTaken = false;
+    const int lastLoadingFrame =
+        runLoadSequence([] { return demoWindow.presentFrame(); }, quitTaken);
+    // After a close request during loading the window is gone: without its
+    // quit message the music would play on with nothing to stop it. Posted
+    // again, it ends the frame loop at its first frame.
+    if (quitTaken)
+        platform::postQuit();
     // A longer pause when the loading screen showed its warning, so it can be read.
     platform::sleepMs(lastLoadingFrame != 0 ? 2000 : 100);
     demoWindow.startMusic("vorn.ogg", 0.0f);
