@@ -3,6 +3,7 @@
 // entries warning, the objects made and the state left for the frame loop.
 #include "assets/glf_font.h"
 #include "effects/demo_rand.h"
+#include "effects/spectrum_bars.h"
 #include "effects/star_field.h"
 #include "effects/textured_quad.h"
 #include "loading/demo_objects.h"
@@ -14,7 +15,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -153,8 +156,15 @@ TEST_F(LoadSequence, MakesEveryObjectAndLeavesTheStateTheShowStartsIn) {
     for (int i = 0; i < 24000; ++i)
         replay.next();
     const float expectedX = static_cast<float>((replay.next() % 2000) / 1000.0 - 1);
+    replay.next();
+    const float expectedZ = static_cast<float>((replay.next() % 4000) / 1000.0 - 4);
     EXPECT_EQ(o.starFieldB[0].x, expectedX);
     EXPECT_EQ(demoRandState(), before.after(48000));
+    // The scenes drawn to warm the renderer up moved no star and kept no peak.
+    EXPECT_EQ(o.starFieldB[0].z, expectedZ);
+    EXPECT_EQ(starFieldLastUpdate, 0u);
+    EXPECT_TRUE(std::all_of(std::begin(PeakBuffer), std::end(PeakBuffer),
+                            [](float peak) { return peak == 0.0f; }));
 
     GLint mode = 0, viewport[4] = {};
     glGetIntegerv(GL_MATRIX_MODE, &mode);

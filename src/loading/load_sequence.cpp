@@ -2,6 +2,7 @@
 #include "loading/load_sequence.h"
 
 #include "loading/demo_objects.h"
+#include "loading/scene_warm_up.h"
 
 int runLoadSequence(PresentFunction present, bool& quitTaken) {
     DemoObjects& o = demoObjects;
@@ -48,6 +49,8 @@ int runLoadSequence(PresentFunction present, bool& quitTaken) {
     frame();
     setProgressCaption(o.progressBar, "Music...");
     frame();
+    // Into the back buffer that the last loading frame clears first.
+    warmUpScenes();
     frame();
     return result;
 }
