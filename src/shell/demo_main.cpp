@@ -8,7 +8,7 @@
 #include "shell/demo_window.h"
 #include "shell/frame_loop.h"
 
-int runDemo() {
+int runDemo(SceneFunction drawScene) {
     bool quitTaken = false;
     const int lastLoadingFrame =
         runLoadSequence([] { return demoWindow.presentFrame(); }, quitTaken);
@@ -22,7 +22,7 @@ int runDemo() {
     demoWindow.startMusic("vorn.ogg", 0.0f);
     // Demo time 0 is the start of the music.
     const std::uint32_t start = platform::tickCount();
-    runFrameLoop(demoWindow, start);
+    runFrameLoop(demoWindow, start, drawScene);
     destroyDemoObjects();
     return 0;
 }

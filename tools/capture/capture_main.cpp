@@ -378,7 +378,9 @@ int runBench(const CaptureOptions& options) {
     }
     if (stopSignal != 0)
         return interrupted("no table");
-    printBenchTable(stdout, timings, emptyFrameMs, loadingFrames, msBetween(runStart, loadEnd));
+    printBenchTable(stdout, timings, emptyFrameMs);
+    std::printf("load sequence: %.0f ms, %d loading frames\n", msBetween(runStart, loadEnd),
+                loadingFrames);
     return 0;
 }
 

@@ -21,10 +21,10 @@ double percentile(std::vector<double> samples, double fraction) {
 } // namespace
 
 void printBenchTable(std::FILE* out, const std::vector<FrameTiming>& frames,
-                     const std::vector<double>& emptyFrameMs, int loadingFrames, double loadMs) {
+                     const std::vector<double>& emptyFrameMs) {
     const double empty = percentile(emptyFrameMs, 0.5);
-    std::fprintf(out, "%-13s  %-22s  %6s  %9s  %9s  %8s\n", "window (ms)", "scene", "frames",
-                 "median ms", "p95 ms", "x empty");
+    std::fprintf(out, "%-13s  %-22s  %6s  %9s  %7s  %7s  %8s  %7s  %7s\n", "window (ms)", "scene",
+                 "frames", "median ms", "p95 ms", "max ms", "first ms", "max/med", "x empty");
     std::uint32_t first = 0;
     for (const ScheduleWindow& window : schedule) {
         std::vector<double> ms;
@@ -32,13 +32,15 @@ void printBenchTable(std::FILE* out, const std::vector<FrameTiming>& frames,
             if (f.demoTime >= first && f.demoTime <= window.last)
                 ms.push_back(f.ms);
         const double median = percentile(ms, 0.5);
+        const double longest = ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end());
         char range[32];
         std::snprintf(range, sizeof range, "%u-%u", first, window.last);
-        std::fprintf(out, "%-13s  %-22s  %6zu  %9.2f  %9.2f  %8.1f\n", range, window.scene,
-                     ms.size(), median, percentile(ms, 0.95), empty > 0 ? median / empty : 0.0);
+        std::fprintf(out, "%-13s  %-22s  %6zu  %9.2f  %7.2f  %7.2f  %8.2f  %7.2f  %7.1f\n", range,
+                     window.scene, ms.size(), median, percentile(ms, 0.95), longest,
+                     ms.empty() ? 0.0 : ms.front(), median > 0 ? longest / median : 0.0,
+                     empty > 0 ? median / empty : 0.0);
         first = window.last + 1;
     }
     std::fprintf(out, "empty frame (clear and present): median %.2f ms over %zu frames\n", empty,
                  emptyFrameMs.size());
-    std::fprintf(out, "load sequence: %.0f ms, %d loading frames\n", loadMs, loadingFrames);
 }

@@ -1,5 +1,6 @@
-// The --bench report: wall time per video frame, grouped by scene window, set
-// against an empty frame (clear and present) timed in the same run.
+// The frame-time table of the capture's --bench and of the live show's
+// bench/frame_times: wall time per frame, grouped by scene window, set against
+// an empty frame (clear and present) timed in the same run.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@ struct FrameTiming {
     double ms;              // wall time of the frame, present to present
 };
 
-// Prints one row per scene window (time range, frames, median and 95th
-// percentile ms per frame, median over the empty frame's median), then the
-// load sequence's time.
+// Prints one row per scene window (time range, frames, median, 95th
+// percentile and longest ms per frame, the window's first frame, longest over
+// median, median over the empty frame's median), then the empty frame's median.
 void printBenchTable(std::FILE* out, const std::vector<FrameTiming>& frames,
-                     const std::vector<double>& emptyFrameMs, int loadingFrames, double loadMs);
+                     const std::vector<double>& emptyFrameMs);
