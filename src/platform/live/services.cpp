@@ -4,6 +4,7 @@
 #include "platform/services.h"
 
 #include "platform/live/live_state.h"
+#include "platform/live/session_end.h"
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -24,7 +25,7 @@ int SDLCALL watchEscape(void*, SDL_Event* event) {
 void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner ? owner->sdl : nullptr);
+    showInterruptibleMessageBox(owner ? owner->sdl : nullptr, text, caption);
 }
 
 std::uint32_t tickCount() {
@@ -65,6 +66,8 @@ std::uint16_t queryEscapeKey() {
 }
 
 void debugOutput(const char* text) {
+    // Text that cannot be written (stderr closed, or a pipe whose reader left)
+    // is dropped; SIGPIPE is ignored, so that costs nothing but the failed write.
     std::fputs(text, stderr);
     std::fflush(stderr);
 }

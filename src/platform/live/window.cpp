@@ -4,6 +4,7 @@
 #include "platform/window.h"
 
 #include "platform/live/live_state.h"
+#include "platform/live/session_end.h"
 #include "platform/report_error.h"
 #include "platform/sdl_window.h"
 
@@ -27,6 +28,7 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
         return false;
     }
     SDL_SetWindowData(window.sdl, "platform", &window);
+    watchWindow(window.sdl);
     const live::LiveState& state = live::liveState();
     if (window.fullscreen && state.fullscreenModeChosen &&
         SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
@@ -44,6 +46,9 @@ bool showsNothing(const char* driver) {
 } // namespace
 
 bool registerWindowClass(const char*) {
+    // Signals are the show's (session_end.cpp), not SDL's.
+    installSignalHandlers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A close request is reported to the show, which destroys the window; SDL
     // must not turn it into a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -57,6 +62,7 @@ bool registerWindowClass(const char*) {
         reportError("window", "video: no display to show the window on");
         return false;
     }
+    watchDisplayConnection();
     return true;
 }
 
@@ -116,6 +122,22 @@ void showWindow(WindowHandle window) {
 }
 
 bool takeEvent(WindowEvent& event) {
+    // A terminating signal is the quit message; a window that another program
+    // destroyed is closed as on a close request. Both go before what waits in
+    // SDL's queue, so the show ends at the next frame.
+    if (takeSignalledQuit()) {
+        event = WindowEvent{};
+        event.kind = WindowEvent::Kind::quit;
+        return true;
+    }
+    // A window the show has destroyed itself is no longer found.
+    const Uint32 lostId = takeLostWindow();
+    if (SDL_Window* lost = lostId != 0 ? SDL_GetWindowFromID(lostId) : nullptr) {
+        event = WindowEvent{};
+        event.kind = WindowEvent::Kind::closeRequest;
+        event.window = static_cast<NativeWindow*>(SDL_GetWindowData(lost, "platform"));
+        return true;
+    }
     SDL_Event e;
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&e))
         return false;
@@ -152,8 +174,14 @@ void postQuit() {
 }
 
 void swapBuffers(WindowHandle window) {
-    if (window && window->sdl)
+    if (!window || !window->sdl)
+        return;
+    if (!isWindowLost(window->sdl))
         SDL_GL_SwapWindow(window->sdl);
+    // Once the window is gone the context is let go, so that the frames drawn
+    // until the show takes the loss are drawn nowhere.
+    if (isWindowLost(window->sdl))
+        SDL_GL_MakeCurrent(window->sdl, nullptr);
 }
 
 } // namespace platform

@@ -1,0 +1,190 @@
+// Ends of the live show that come from outside the show: signals, the display
+// connection lost, a window destroyed by another program, a signal while a
+// message box is open. Handlers here only set flags or end the process; the
+// show's thread acts on the flags.
+#include "platform/live/session_end.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<Uint32>::is_always_lock_free,
+              "flags set from signal and X error handlers must be lock-free");
+
+// Set by the signal handler: `quitRequested` until takeSignalledQuit reports it,
+// `quitSignalled` for good.
+std::atomic<bool> quitRequested{false};
+std::atomic<bool> quitSignalled{false};
+
+// The show's own process: SDL shows message boxes in a forked child, which
+// inherits the X error handlers and must end quietly.
+pid_t showProcess = 0;
+
+// The X windows of the show (one at a time; spare entries for windows remade),
+// with their SDL ids. Entries are filled by the show's thread; `lost` is set by
+// the X error handler, `reported` by takeLostWindow.
+struct WatchedWindow {
+    unsigned long xid = 0;
+    Uint32 sdlId = 0;
+    std::atomic<bool> lost{false};
+    bool reported = false;
+};
+constexpr int watchedWindowCount = 4;
+WatchedWindow watchedWindows[watchedWindowCount];
+int nextWatchedWindow = 0;
+
+extern "C" void onTerminationSignal(int) {
+    quitRequested = true;
+    quitSignalled = true;
+}
+
+// Called by Xlib for every X error in this process (instead of its default,
+// which ends the process). Makes no Xlib call: Xlib may hold the display's lock.
+int onXError(Display*, XErrorEvent* error) {
+    for (WatchedWindow& window : watchedWindows) {
+        if (window.xid != 0 && window.xid == error->resourceid) {
+            window.lost = true;
+            return 0;
+        }
+    }
+    // Requests that still name a window gone with a lost one, or with one SDL
+    // has just destroyed: nothing to tell.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
+    char line[128];
+    const int length = std::snprintf(line, sizeof line,
+                                     "window: X error %d (request %d.%d) on resource 0x%lx\n",
+                                     error->error_code, error->request_code, error->minor_code,
+                                     error->resourceid);
+    if (length > 0 && write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
+        // stderr is gone too: nothing more to do.
+    }
+    return 0;
+}
+
+// Called by Xlib when the connection to the X server breaks. Never returns:
+// Xlib would call exit(), whose static destructors call SDL on the dead
+// connection and spin there for good. _exit ends every thread at once; the
+// display mode needs no giving back, the server that held it is gone.
+int onXConnectionLost(Display* display) {
+    if (getpid() == showProcess) {
+        char line[160];
+        const int length = std::snprintf(line, sizeof line,
+                                         "window: lost the connection to the X display %s\n",
+                                         DisplayString(display));
+        if (length > 0 && write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
+            // stderr is gone too: the exit status still tells.
+        }
+    }
+    _exit(1);
+}
+
+// Ends the processes the show's thread started: while a message box is open,
+// the only one is the box's (SDL forks one for it).
+void endChildProcesses() {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/children", static_cast<int>(showProcess));
+    FILE* children = std::fopen(path, "r");
+    if (!children)
+        return;
+    int pid = 0;
+    while (std::fscanf(children, "%d", &pid) == 1)
+        kill(pid, SIGKILL);
+    std::fclose(children);
+}
+
+} // namespace
+
+void installSignalHandlers() {
+    if (showProcess != 0)
+        return;
+    showProcess = getpid();
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        sigaction(signalNumber, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+bool takeSignalledQuit() {
+    return quitRequested.exchange(false);
+}
+
+void watchDisplayConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "x11") != 0)
+        return;
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXConnectionLost);
+}
+
+void watchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    WatchedWindow& entry = watchedWindows[nextWatchedWindow];
+    nextWatchedWindow = (nextWatchedWindow + 1) % watchedWindowCount;
+    entry.xid = 0; // the handler ignores the entry while it changes
+    entry.sdlId = SDL_GetWindowID(window);
+    entry.lost = false;
+    entry.reported = false;
+    entry.xid = info.info.x11.window;
+}
+
+bool isWindowLost(SDL_Window* window) {
+    const Uint32 id = SDL_GetWindowID(window);
+    for (const WatchedWindow& entry : watchedWindows)
+        if (entry.xid != 0 && entry.sdlId == id && entry.lost)
+            return true;
+    return false;
+}
+
+Uint32 takeLostWindow() {
+    for (WatchedWindow& entry : watchedWindows) {
+        if (entry.xid != 0 && entry.lost && !entry.reported) {
+            entry.reported = true;
+            return entry.sdlId;
+        }
+    }
+    return 0;
+}
+
+void showInterruptibleMessageBox(SDL_Window* owner, const char* text, const char* caption) {
+    if (quitSignalled)
+        return;
+    // Watches for a signal while the box is open. It keeps looking until the
+    // box returns, so a signal that comes just before SDL starts the box's
+    // process still closes it.
+    std::atomic<bool> boxClosed{false};
+    std::thread watcher([&boxClosed] {
+        while (!boxClosed) {
+            if (quitSignalled)
+                endChildProcesses();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
+    boxClosed = true;
+    watcher.join();
+}
+
+} // namespace platform
