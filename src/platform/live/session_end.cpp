@@ -6,6 +6,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <wayland-client.h>
 
 #include <atomic>
 #include <chrono>
@@ -44,6 +45,16 @@ constexpr int watchedWindowCount = 4;
 WatchedWindow watchedWindows[watchedWindowCount];
 int nextWatchedWindow = 0;
 
+// The Wayland connection of the show's window, when the show runs on Wayland.
+wl_display* waylandDisplay = nullptr;
+
+// Writes one line to stderr without stdio, whose lock another thread may hold.
+void writeLine(const char* line, int length) {
+    if (length > 0 && write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
+        // stderr is gone too: the exit status still tells.
+    }
+}
+
 extern "C" void onTerminationSignal(int) {
     quitRequested = true;
     quitSignalled = true;
@@ -63,13 +74,10 @@ int onXError(Display*, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         return 0;
     char line[128];
-    const int length = std::snprintf(line, sizeof line,
-                                     "window: X error %d (request %d.%d) on resource 0x%lx\n",
-                                     error->error_code, error->request_code, error->minor_code,
-                                     error->resourceid);
-    if (length > 0 && write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
-        // stderr is gone too: nothing more to do.
-    }
+    writeLine(line, std::snprintf(line, sizeof line,
+                                  "window: X error %d (request %d.%d) on resource 0x%lx\n",
+                                  error->error_code, error->request_code, error->minor_code,
+                                  error->resourceid));
     return 0;
 }
 
@@ -80,12 +88,9 @@ int onXError(Display*, XErrorEvent* error) {
 int onXConnectionLost(Display* display) {
     if (getpid() == showProcess) {
         char line[160];
-        const int length = std::snprintf(line, sizeof line,
-                                         "window: lost the connection to the X display %s\n",
-                                         DisplayString(display));
-        if (length > 0 && write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
-            // stderr is gone too: the exit status still tells.
-        }
+        writeLine(line, std::snprintf(line, sizeof line,
+                                      "window: lost the connection to the X display %s\n",
+                                      DisplayString(display)));
     }
     _exit(1);
 }
@@ -139,7 +144,11 @@ void watchDisplayConnection() {
 void watchWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!SDL_GetWindowWMInfo(window, &info))
+        return;
+    if (info.subsystem == SDL_SYSWM_WAYLAND)
+        waylandDisplay = info.info.wl.display;
+    if (info.subsystem != SDL_SYSWM_X11)
         return;
     WatchedWindow& entry = watchedWindows[nextWatchedWindow];
     nextWatchedWindow = (nextWatchedWindow + 1) % watchedWindowCount;
@@ -148,6 +157,17 @@ void watchWindow(SDL_Window* window) {
     entry.lost = false;
     entry.reported = false;
     entry.xid = info.info.x11.window;
+}
+
+void endIfCompositorLost() {
+    if (!waylandDisplay || wl_display_get_error(waylandDisplay) == 0)
+        return;
+    char line[160];
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    writeLine(line, std::snprintf(line, sizeof line,
+                                  "window: lost the connection to the Wayland compositor %s\n",
+                                  name ? name : "wayland-0"));
+    _exit(1);
 }
 
 bool isWindowLost(SDL_Window* window) {

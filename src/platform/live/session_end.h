@@ -26,8 +26,14 @@ bool takeSignalledQuit();
 // longer end the process.
 void watchDisplayConnection();
 
-// Watches the window for being destroyed by another program.
+// Watches the window for being destroyed by another program (X11), and keeps
+// its Wayland connection for endIfCompositorLost.
 void watchWindow(SDL_Window* window);
+
+// On Wayland: if the connection to the compositor has failed (SDL would report
+// it as a quit), ends the process at once with one line on stderr and status 1,
+// as for a lost X server. Called after each read of the connection.
+void endIfCompositorLost();
 
 // True once an X error showed the watched window to be gone. Nothing may be
 // drawn to it from then on: Mesa's software rasteriser sizes the next frame

@@ -139,7 +139,13 @@ bool takeEvent(WindowEvent& event) {
         return true;
     }
     SDL_Event e;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&e))
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return false;
+    const bool taken = SDL_PollEvent(&e);
+    // Reading the queue is where a Wayland compositor's departure shows (SDL
+    // turns it into a quit); it ends the process here.
+    endIfCompositorLost();
+    if (!taken)
         return false;
     event = WindowEvent{};
     switch (e.type) {
@@ -178,6 +184,8 @@ void swapBuffers(WindowHandle window) {
         return;
     if (!isWindowLost(window->sdl))
         SDL_GL_SwapWindow(window->sdl);
+    // On Wayland every later swap would wait its full timeout on the dead connection.
+    endIfCompositorLost();
     // Once the window is gone the context is let go, so that the frames drawn
     // until the show takes the loss are drawn nowhere.
     if (isWindowLost(window->sdl))

@@ -1,26 +1,19 @@
-# Shared steps of the end-to-end tests: run the real show under Xvfb from a
-# scratch copy of build/data, find windows and message boxes by their caption,
-# and act on them as a user would. Source it with the build directory as $1.
+# Shared steps of the end-to-end tests: run the real show on an X server of the
+# test's own from a scratch copy of build/data, find windows and message boxes
+# by their caption, and act on them as a user would. Source it with the build
+# directory as $1. Set E2E_SCREEN (default 1024x768x24) before sourcing for
+# another screen.
+#
+# No test leaves a show behind: on exit the show is ended before its X server
+# (a show whose server goes first must not be the one left), both are waited
+# for, and any process still running in the scratch directory fails the test.
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
-# -noreset: by default Xvfb resets whenever its last client leaves, and a show
-# connecting during such a reset (while the tests' xwininfo polls come and go)
-# is refused and finds no display.
-if [ -z "${E2E_UNDER_XVFB:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" env E2E_UNDER_XVFB=1 bash "$0" "$@"
-fi
-
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-e2e.XXXXXX")
-show_pid=""
-cleanup() {
-    if [ -n "$show_pid" ] && kill -0 "$show_pid" 2>/dev/null; then
-        kill "$show_pid" 2>/dev/null || true
-    fi
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
 cp -r "$build_dir/data/." "$scratch/"
+show_pid=""
+xvfb_pid=""
 
 fail() {
     echo "FAIL: $*" >&2
@@ -28,10 +21,85 @@ fail() {
     exit 1
 }
 
+# Ends process $1 (SIGTERM, then SIGKILL after 5 s) and waits for it.
+end_process() {
+    kill -0 "$1" 2>/dev/null || return 0
+    kill "$1" 2>/dev/null || true
+    local deadline=$((SECONDS + 5))
+    while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# Processes other than this shell whose working directory is the scratch
+# directory or below it: every show runs there.
+processes_in_scratch() {
+    local dir pid
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        [ "$pid" != $$ ] || continue
+        case "$(readlink "$dir/cwd" 2>/dev/null)" in
+        "$scratch" | "$scratch"/*) echo "$pid" ;;
+        esac
+    done
+}
+
+cleanup() {
+    local status=$?
+    [ -z "$show_pid" ] || end_process "$show_pid"
+    [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
+    local left
+    left=$(processes_in_scratch)
+    if [ -n "$left" ]; then
+        echo "FAIL: processes left behind: $(ps -o pid=,args= -p "${left//$'\n'/,}" | tr '\n' ';')" >&2
+        kill -KILL $left 2>/dev/null || true
+        status=1
+    fi
+    cd /
+    rm -rf "$scratch"
+    exit $status
+}
+trap cleanup EXIT
+
+# Starts an X server on a free display, screen $1 (WxHxD), and points DISPLAY
+# at it. -noreset: by default Xvfb resets whenever its last client leaves, and a
+# show connecting during such a reset (while the tests' xwininfo polls come and
+# go) is refused and finds no display.
+start_display() {
+    local fd_file="$scratch/.display"
+    : >"$fd_file"
+    Xvfb -displayfd 3 -screen 0 "$1" -noreset -nolisten tcp 3>"$fd_file" 2>"$scratch/.xvfb.log" &
+    xvfb_pid=$!
+    local deadline=$((SECONDS + 10))
+    while [ ! -s "$fd_file" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/.xvfb.log")"
+        [ $SECONDS -lt $deadline ] || fail "Xvfb gave no display number within 10 s"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -1 "$fd_file")"
+}
+
+# Ends the X server the test started (the show must be gone first).
+stop_display() {
+    end_process "$xvfb_pid"
+    xvfb_pid=""
+}
+
 # Starts the show in the scratch directory; its stderr goes to $scratch/stderr.txt.
+# SIGINT is set back to its default, as for a show started from a terminal: a
+# background job of a non-interactive shell starts with it ignored.
 start_show() {
-    (cd "$scratch" && exec "$build_dir/moravelle7" 2>"$scratch/stderr.txt") &
+    (cd "$scratch" && exec env --default-signal=INT "$build_dir/moravelle7" 2>"$scratch/stderr.txt") &
     show_pid=$!
+}
+
+# Waits up to 10 s until process $1 has stopped itself (SIGSTOP).
+wait_until_stopped() {
+    local deadline=$((SECONDS + 10))
+    until [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; do
+        [ $SECONDS -lt $deadline ] || fail "process $1 did not stop"
+        sleep 0.05
+    done
 }
 
 # Prints the ids of the top-level windows titled exactly $1.
@@ -70,20 +138,28 @@ dismiss_box() {
     done
 }
 
-# Waits up to $1 seconds for the show to end and checks it returned 0.
-wait_for_exit() {
+# Waits up to $1 seconds for the show to end; sets exit_status and show_pid="".
+# $2, if given, names the case in the failure.
+wait_for_end() {
     local deadline=$((SECONDS + $1))
     while kill -0 "$show_pid" 2>/dev/null; do
-        [ $SECONDS -lt $deadline ] || fail "the show still runs after $1 s"
-        sleep 0.1
+        [ $SECONDS -lt $deadline ] || fail "${2:+$2: }the show still runs after $1 s"
+        sleep 0.05
     done
-    local status=0
-    wait "$show_pid" || status=$?
+    exit_status=0
+    wait "$show_pid" || exit_status=$?
     show_pid=""
-    [ "$status" -eq 0 ] || fail "the show exited with status $status"
+}
+
+# Waits up to $1 seconds for the show to end and checks it returned 0.
+wait_for_exit() {
+    wait_for_end "$1"
+    [ "$exit_status" -eq 0 ] || fail "the show exited with status $exit_status"
 }
 
 # Lines of the show's stderr that report message boxes ("caption: text").
 box_lines() {
     grep -E '^(BASS|Error|GLWindow::GLWindow|[^:]+\.ebr): ' "$scratch/stderr.txt" || true
 }
+
+start_display "${E2E_SCREEN:-1024x768x24}"
