@@ -4,6 +4,8 @@
 // show's thread acts on the flags.
 #include "platform/live/session_end.h"
 
+#include "platform/report_error.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <wayland-client.h>
@@ -20,50 +22,48 @@ namespace platform {
 
 namespace {
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<Uint32>::is_always_lock_free,
+static_assert(std::atomic<bool>::is_always_lock_free,
               "flags set from signal and X error handlers must be lock-free");
 
-// Set by the signal handler: `quitRequested` until takeSignalledQuit reports it,
-// `quitSignalled` for good.
-std::atomic<bool> quitRequested{false};
-std::atomic<bool> quitSignalled{false};
-
-// The show's own process: SDL shows message boxes in a forked child, which
-// inherits the X error handlers and must end quietly.
-pid_t showProcess = 0;
-
-// The X windows of the show (one at a time; spare entries for windows remade),
-// with their SDL ids. Entries are filled by the show's thread; `lost` is set by
-// the X error handler, `reported` by takeLostWindow.
+// A window of the show watched for its loss (X11).
 struct WatchedWindow {
-    unsigned long xid = 0;
+    unsigned long xid = 0; // 0: an unused entry
     Uint32 sdlId = 0;
-    std::atomic<bool> lost{false};
-    bool reported = false;
+    std::atomic<bool> lost{false}; // set by the X error handler
+    bool reported = false;         // set by takeLostWindow
 };
-constexpr int watchedWindowCount = 4;
-WatchedWindow watchedWindows[watchedWindowCount];
-int nextWatchedWindow = 0;
 
-// The Wayland connection of the show's window, when the show runs on Wayland.
-wl_display* waylandDisplay = nullptr;
+// What the handlers and the show's thread share. Plain static data, ready
+// before static initialisation makes the window. Only the atomics are written
+// by the handlers; everything else by the show's thread.
+struct SessionEndState {
+    // Set by the signal handler: `quitRequested` until takeSignalledQuit
+    // reports it, `quitSignalled` for good.
+    std::atomic<bool> quitRequested{false};
+    std::atomic<bool> quitSignalled{false};
 
-// Writes one line to stderr without stdio, whose lock another thread may hold.
-void writeLine(const char* line, int length) {
-    if (length > 0 && write(STDERR_FILENO, line, static_cast<size_t>(length)) < 0) {
-        // stderr is gone too: the exit status still tells.
-    }
-}
+    // The show's own process: SDL shows message boxes in a forked child, which
+    // inherits the X error handlers and must end quietly.
+    pid_t showProcess = 0;
+
+    // The show's X windows: one at a time, spare entries for windows remade.
+    WatchedWindow watchedWindows[4];
+    int nextWatchedWindow = 0;
+
+    // The Wayland connection of the show's window, when it runs on Wayland.
+    wl_display* waylandDisplay = nullptr;
+};
+SessionEndState session;
 
 extern "C" void onTerminationSignal(int) {
-    quitRequested = true;
-    quitSignalled = true;
+    session.quitRequested = true;
+    session.quitSignalled = true;
 }
 
 // Called by Xlib for every X error in this process (instead of its default,
 // which ends the process). Makes no Xlib call: Xlib may hold the display's lock.
 int onXError(Display*, XErrorEvent* error) {
-    for (WatchedWindow& window : watchedWindows) {
+    for (WatchedWindow& window : session.watchedWindows) {
         if (window.xid != 0 && window.xid == error->resourceid) {
             window.lost = true;
             return 0;
@@ -73,11 +73,8 @@ int onXError(Display*, XErrorEvent* error) {
     // has just destroyed: nothing to tell.
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         return 0;
-    char line[128];
-    writeLine(line, std::snprintf(line, sizeof line,
-                                  "window: X error %d (request %d.%d) on resource 0x%lx\n",
-                                  error->error_code, error->request_code, error->minor_code,
-                                  error->resourceid));
+    reportError("window", "X error %d (request %d.%d) on resource 0x%lx", error->error_code,
+                error->request_code, error->minor_code, error->resourceid);
     return 0;
 }
 
@@ -86,12 +83,8 @@ int onXError(Display*, XErrorEvent* error) {
 // connection and spin there for good. _exit ends every thread at once; the
 // display mode needs no giving back, the server that held it is gone.
 int onXConnectionLost(Display* display) {
-    if (getpid() == showProcess) {
-        char line[160];
-        writeLine(line, std::snprintf(line, sizeof line,
-                                      "window: lost the connection to the X display %s\n",
-                                      DisplayString(display)));
-    }
+    if (getpid() == session.showProcess)
+        reportError("window", "lost the connection to the X display %s", DisplayString(display));
     _exit(1);
 }
 
@@ -99,7 +92,8 @@ int onXConnectionLost(Display* display) {
 // the only one is the box's (SDL forks one for it).
 void endChildProcesses() {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%d/children", static_cast<int>(showProcess));
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/children",
+                  static_cast<int>(session.showProcess));
     FILE* children = std::fopen(path, "r");
     if (!children)
         return;
@@ -112,9 +106,9 @@ void endChildProcesses() {
 } // namespace
 
 void installSignalHandlers() {
-    if (showProcess != 0)
+    if (session.showProcess != 0)
         return;
-    showProcess = getpid();
+    session.showProcess = getpid();
     std::signal(SIGPIPE, SIG_IGN);
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous {};
@@ -130,7 +124,7 @@ void installSignalHandlers() {
 }
 
 bool takeSignalledQuit() {
-    return quitRequested.exchange(false);
+    return session.quitRequested.exchange(false);
 }
 
 void watchDisplayConnection() {
@@ -147,11 +141,11 @@ void watchWindow(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info))
         return;
     if (info.subsystem == SDL_SYSWM_WAYLAND)
-        waylandDisplay = info.info.wl.display;
+        session.waylandDisplay = info.info.wl.display;
     if (info.subsystem != SDL_SYSWM_X11)
         return;
-    WatchedWindow& entry = watchedWindows[nextWatchedWindow];
-    nextWatchedWindow = (nextWatchedWindow + 1) % watchedWindowCount;
+    WatchedWindow& entry = session.watchedWindows[session.nextWatchedWindow];
+    session.nextWatchedWindow = (session.nextWatchedWindow + 1) % 4;
     entry.xid = 0; // the handler ignores the entry while it changes
     entry.sdlId = SDL_GetWindowID(window);
     entry.lost = false;
@@ -160,26 +154,24 @@ void watchWindow(SDL_Window* window) {
 }
 
 void endIfCompositorLost() {
-    if (!waylandDisplay || wl_display_get_error(waylandDisplay) == 0)
+    if (!session.waylandDisplay || wl_display_get_error(session.waylandDisplay) == 0)
         return;
-    char line[160];
     const char* name = SDL_getenv("WAYLAND_DISPLAY");
-    writeLine(line, std::snprintf(line, sizeof line,
-                                  "window: lost the connection to the Wayland compositor %s\n",
-                                  name ? name : "wayland-0"));
+    reportError("window", "lost the connection to the Wayland compositor %s",
+                name ? name : "wayland-0");
     _exit(1);
 }
 
 bool isWindowLost(SDL_Window* window) {
     const Uint32 id = SDL_GetWindowID(window);
-    for (const WatchedWindow& entry : watchedWindows)
+    for (const WatchedWindow& entry : session.watchedWindows)
         if (entry.xid != 0 && entry.sdlId == id && entry.lost)
             return true;
     return false;
 }
 
 Uint32 takeLostWindow() {
-    for (WatchedWindow& entry : watchedWindows) {
+    for (WatchedWindow& entry : session.watchedWindows) {
         if (entry.xid != 0 && entry.lost && !entry.reported) {
             entry.reported = true;
             return entry.sdlId;
@@ -189,7 +181,7 @@ Uint32 takeLostWindow() {
 }
 
 void showInterruptibleMessageBox(SDL_Window* owner, const char* text, const char* caption) {
-    if (quitSignalled)
+    if (session.quitSignalled)
         return;
     // Watches for a signal while the box is open. It keeps looking until the
     // box returns, so a signal that comes just before SDL starts the box's
@@ -197,7 +189,7 @@ void showInterruptibleMessageBox(SDL_Window* owner, const char* text, const char
     std::atomic<bool> boxClosed{false};
     std::thread watcher([&boxClosed] {
         while (!boxClosed) {
-            if (quitSignalled)
+            if (session.quitSignalled)
                 endChildProcesses();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
