@@ -2,7 +2,7 @@
 # test's own from a scratch copy of build/data, find windows and message boxes
 # by their caption, and act on them as a user would. Source it with the build
 # directory as $1. Set E2E_SCREEN (default 1024x768x24) before sourcing for
-# another screen.
+# another screen, or to "none" for no X server.
 #
 # No test leaves a show behind: on exit the show is ended before its X server
 # (a show whose server goes first must not be the one left), both are waited
@@ -162,4 +162,5 @@ box_lines() {
     grep -E '^(BASS|Error|GLWindow::GLWindow|[^:]+\.ebr): ' "$scratch/stderr.txt" || true
 }
 
-start_display "${E2E_SCREEN:-1024x768x24}"
+# E2E_SCREEN=none: the test brings its own display (a Wayland compositor).
+[ "${E2E_SCREEN:-}" = none ] || start_display "${E2E_SCREEN:-1024x768x24}"
