@@ -44,8 +44,11 @@ processes_in_scratch() {
     done
 }
 
+# Ends the show, then the X server, checks for processes left behind and
+# removes the scratch directory; exits with the test's status ($1, or the
+# status the test exited with), or 1 when something was left behind.
 cleanup() {
-    local status=$?
+    local status=${1:-$?}
     [ -z "$show_pid" ] || end_process "$show_pid"
     [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
     local left

@@ -13,14 +13,15 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$sound_dir/bus
 
 # Ends what the test started, the show first, then its helpers, then the server.
 sound_cleanup() {
+    local status=$?
     if [ -n "$show_pid" ] && kill -0 "$show_pid" 2>/dev/null; then
         kill "$show_pid" 2>/dev/null || true
         wait "$show_pid" 2>/dev/null || true
     fi
     stop_helpers
     stop_sound_server
-    cleanup
     rm -rf "$sound_dir"
+    cleanup "$status"
 }
 trap sound_cleanup EXIT
 
