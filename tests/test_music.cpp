@@ -121,6 +121,93 @@ TEST(PlaybackStream, MissingOrForeignFileDoesNotOpen) {
     EXPECT_FALSE(platform::PlaybackStream::open(notOgg.c_str()));
 }
 
+// Every frame the stream gives until the music ends, left and right.
+std::vector<std::int16_t> renderAll(platform::PlaybackStream& stream) {
+    std::vector<std::int16_t> all;
+    std::int16_t chunk[2 * 1024];
+    stream.play();
+    while (const int frames = stream.render(chunk, 1024))
+        all.insert(all.end(), chunk, chunk + 2 * frames);
+    return all;
+}
+
+// Sign changes of the left channel over output frames [from, to).
+int zeroCrossings(const std::vector<std::int16_t>& stereo, int from, int to) {
+    int crossings = 0;
+    for (int f = from + 1; f < to; ++f)
+        crossings += (stereo[2 * f] < 0) != (stereo[2 * (f - 1)] < 0);
+    return crossings;
+}
+
+TEST(PlaybackStream, ChainedLinksPlayEachAtItsOwnRateAndChannels) {
+    // Two files joined: 2 s of 441 Hz at 44100 Hz stereo, then 1.5 s of the
+    // same tone at 22050 Hz mono. (libvorbisfile 1.3.7 skips a first link
+    // whose sound fits on one Ogg page, so the first link is not shorter.)
+    auto tone = [](int rate) {
+        return [rate](std::int64_t f, int) { return 0.5 * std::sin(2 * M_PI * 441.0 * f / rate); };
+    };
+    const std::string first = makeOggFixture("link-stereo", 2.0, tone(44100));
+    const std::string second = makeOggFixture("link-mono", 1.5, tone(22050), 22050, 1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const std::string joined = testing::TempDir() + "joined.ogg";
+    {
+        std::ofstream out(joined, std::ios::binary);
+        out << std::ifstream(first, std::ios::binary).rdbuf()
+            << std::ifstream(second, std::ios::binary).rdbuf();
+    }
+    auto stream = platform::PlaybackStream::open(joined.c_str());
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->linkCount(), 2);
+    const std::vector<std::int16_t> all = renderAll(*stream);
+    // 88200 + 66150 output frames; with one converter for both links the
+    // second would last a quarter of its length.
+    EXPECT_NEAR(static_cast<double>(all.size() / 2), 154350.0, 64.0);
+    ASSERT_GE(all.size(), 2u * 150000);
+    // 0.2 s of each link: 441 Hz crosses zero 882 times a second.
+    EXPECT_NEAR(zeroCrossings(all, 2000, 2000 + 8820), 176, 4);
+    EXPECT_NEAR(zeroCrossings(all, 130000, 130000 + 8820), 176, 4);
+    // The mono link reaches both output channels.
+    EXPECT_EQ(all[2 * 130000 + 100], all[2 * 130000 + 101]);
+
+    // A seek lands in the link that plays that output frame, at its rate.
+    auto seeked = platform::PlaybackStream::open(joined.c_str());
+    ASSERT_TRUE(seeked);
+    EXPECT_TRUE(seeked->seek(130000));
+    const std::vector<std::int16_t> tail = renderAll(*seeked);
+    EXPECT_NEAR(static_cast<double>(tail.size() / 2), 24350.0, 64.0);
+    EXPECT_FALSE(seeked->seek(154350 + 1));
+}
+
+TEST(PlaybackStream, OtherOggCodecsAreNamedOnTheDebugOutput) {
+    const std::string dir = testing::TempDir();
+    auto encode = [&](const std::string& name, const std::string& codec) {
+        const std::string path = dir + name;
+        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+                                    "sine=frequency=440:duration=0.5 -c:a " +
+                                    codec + " -f ogg '" + path + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+    };
+    const std::string empty = dir + "empty.ogg";
+    std::ofstream{empty};
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {encode("opus.ogg", "libopus"), "Ogg Opus, not Ogg Vorbis"},
+        {encode("flac.ogg", "flac"), "Ogg FLAC, not Ogg Vorbis"},
+        {empty, "the file is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(platform::PlaybackStream::open(c.path.c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.path + ": music not played, " + c.reason + "\n");
+    }
+}
+
 // One run of the music module through the live backend on SDL's disk driver,
 // which writes the exact samples handed to the device.
 TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {

@@ -262,6 +262,119 @@ TEST_F(TextureTest, MissingOrUndecodableFilesGiveAnEmptyBoundTextureSilently) {
     }
 }
 
+std::vector<unsigned char> readBytes(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    int c;
+    while (f && (c = std::fgetc(f)) != EOF)
+        bytes.push_back(static_cast<unsigned char>(c));
+    if (f)
+        std::fclose(f);
+    return bytes;
+}
+
+// An APP1 segment holding EXIF IFD0 with one Orientation entry, in either of
+// TIFF's byte orders, inserted right after the JPEG's SOI marker.
+std::vector<unsigned char> withExifOrientation(std::vector<unsigned char> jpeg, int orientation,
+                                               bool bigEndian) {
+    const auto v = static_cast<unsigned char>(orientation);
+    const std::vector<unsigned char> tiff =
+        bigEndian ? std::vector<unsigned char>{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0,
+                                               3,   0,   0, 0,  1, 0, v, 0, 0, 0, 0,    0,    0}
+                  : std::vector<unsigned char>{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3,
+                                               0,   1,   0,  0, 0, v, 0, 0, 0, 0, 0,    0,    0};
+    std::vector<unsigned char> segment = {
+        0xFF, 0xE1, 0, static_cast<unsigned char>(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+// The colour of the decoded pixel (x, y), y = 0 at the top.
+Rgb pixelAt(const platform::DecodedImage& image, int x, int y) {
+    const unsigned char* p = image.topRow + y * image.pitch + 3 * x;
+    return {p[2], p[1], p[0]};
+}
+
+TEST_F(TextureTest, ExifOrientationTurnsThePictureAsViewersShowIt) {
+    // Stored 32 x 16 in quadrants: red, green on top; blue, white below.
+    const Rgb r{255, 0, 0}, g{0, 255, 0}, b{0, 0, 255}, w{255, 255, 255};
+    const std::string stored = writeJpeg("quadrants.jpg", 32, 16, [&](int x, int y) {
+        return y < 8 ? (x < 16 ? r : g) : (x < 16 ? b : w);
+    });
+    const std::vector<unsigned char> jpeg = readBytes(stored);
+    // What a viewer shows for each orientation: size, then the quadrants
+    // top-left, top-right, bottom-left, bottom-right.
+    const struct {
+        int orientation, width, height;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {1, 32, 16, r, g, b, w}, {2, 32, 16, g, r, w, b}, {3, 32, 16, w, b, g, r},
+        {4, 32, 16, b, w, r, g}, {5, 16, 32, r, b, g, w}, {6, 16, 32, b, r, w, g},
+        {7, 16, 32, w, g, b, r}, {8, 16, 32, g, w, r, b},
+    };
+    for (const auto& c : cases) {
+        for (bool bigEndian : {false, true}) {
+            SCOPED_TRACE("orientation " + std::to_string(c.orientation) +
+                         (bigEndian ? " big-endian" : " little-endian"));
+            const std::string path = dir.path("turned.jpg");
+            writeFile(path, withExifOrientation(jpeg, c.orientation, bigEndian));
+            const auto image = platform::decodeImageFile(path.c_str());
+            ASSERT_EQ(image.width, c.width);
+            ASSERT_EQ(image.height, c.height);
+            const int right = c.width - 4, bottom = c.height - 4;
+            expectColour(pixelAt(image, 3, 3).data(), c.topLeft, "top left");
+            expectColour(pixelAt(image, right, 3).data(), c.topRight, "top right");
+            expectColour(pixelAt(image, 3, bottom).data(), c.bottomLeft, "bottom left");
+            expectColour(pixelAt(image, right, bottom).data(), c.bottomRight, "bottom right");
+        }
+    }
+}
+
+TEST_F(TextureTest, CmykPicturesShowTheirColours) {
+    // Adobe's inverted inks (255 = none): red is full magenta and yellow,
+    // half grey is half black, white is no ink at all.
+    const std::array<unsigned char, 4> red{255, 0, 0, 255}, grey{255, 255, 255, 127},
+        white{255, 255, 255, 255};
+    std::vector<unsigned char> cmyk;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const auto& ink = x < 8 ? red : x < 16 ? grey : white;
+            cmyk.insert(cmyk.end(), ink.begin(), ink.end());
+        }
+    const std::string path = dir.path("cmyk.jpg");
+    ASSERT_TRUE(platform::encodeCmykJpegFile(path.c_str(), cmyk.data(), 24, 16, 100));
+    Texture texture(path.c_str());
+    ASSERT_EQ(texture.width, 24);
+    const auto image = platform::decodeImageFile(path.c_str());
+    ASSERT_EQ(image.bitsPerPixel, 24);
+    expectColour(pixelAt(image, 3, 8).data(), {255, 0, 0}, "red");
+    expectColour(pixelAt(image, 11, 8).data(), {127, 127, 127}, "grey");
+    expectColour(pixelAt(image, 20, 8).data(), {255, 255, 255}, "white");
+}
+
+TEST_F(TextureTest, PictureOverTheLimitIsRefusedWithADebugLine) {
+    std::vector<unsigned char> jpeg = readBytes(writeJpeg("small.jpg", 8, 8, [](int, int) {
+        return Rgb{1, 2, 3};
+    }));
+    // The frame header (SOF0) announces 8193 x 8192 pixels: one row over 64 M.
+    std::size_t sof = 2;
+    while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0))
+        sof += 2 + (jpeg[sof + 2] << 8 | jpeg[sof + 3]);
+    ASSERT_LT(sof + 9, jpeg.size());
+    const unsigned char size[] = {0x20, 0x00, 0x20, 0x01}; // height, width
+    std::copy(std::begin(size), std::end(size), jpeg.begin() + sof + 5);
+    writeFile(dir.path("huge.jpg"), jpeg);
+    testing::internal::CaptureStderr();
+    Texture texture(dir.path("huge.jpg").c_str());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(texture.width, 0);
+    EXPECT_NE(err.find("huge.jpg: picture not shown, 8193 x 8192 pixels is over the decoder's "
+                       "limit of 64 M pixels"),
+              std::string::npos)
+        << err;
+}
+
 } // namespace
 
 // When the show's window could not be made there is no context: loading a

@@ -6,11 +6,12 @@
 // (luminance, alpha), rows from t = 0, tightly packed.
 #include "assets/glf_font.h"
 
+#include "platform/file_bytes.h"
+
 #include <GL/gl.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <new>
 
 GlfFont* currentGlfFont = nullptr;
 
@@ -19,36 +20,20 @@ namespace {
 constexpr std::size_t headerSize = 24;
 constexpr std::size_t glyphSize = 24;
 
-std::uint32_t readU32(const unsigned char* b) {
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-std::int32_t readI32(const unsigned char* b) {
-    return static_cast<std::int32_t>(readU32(b));
-}
-float readF32(const unsigned char* b) {
-    const std::uint32_t bits = readU32(b);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 } // namespace
 
 int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file)
-        return 0;
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
-
+    // Whatever keeps the file from being read (missing, not a regular file,
+    // too large) is a font that is not there: no text, no message.
+    platform::FileProblem problem = platform::FileProblem::none;
+    const std::vector<unsigned char> bytes = platform::readWholeFile(fileName, problem);
     if (bytes.size() < headerSize)
         return 0;
-    const std::int32_t texWidth = readI32(&bytes[4]), texHeight = readI32(&bytes[8]);
-    const std::int32_t firstChar = readI32(&bytes[12]), lastChar = readI32(&bytes[16]);
+    platform::ByteCursor in{bytes};
+    in.skip(4); // ignored
+    const std::int32_t texWidth = in.i32(), texHeight = in.i32();
+    const std::int32_t firstChar = in.i32(), lastChar = in.i32();
+    in.skip(4); // ignored
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (lastChar < firstChar || texWidth < 0 || texHeight < 0 || texWidth > maxSize ||
@@ -65,13 +50,22 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     font->texHeight = texHeight;
     font->firstChar = firstChar;
     font->lastChar = lastChar;
-    font->glyphs.resize(static_cast<std::size_t>(glyphCount));
-    const unsigned char* record = &bytes[headerSize];
-    for (GlfGlyph& g : font->glyphs) {
-        g = {readF32(record),      readF32(record + 4),  readF32(record + 8),
-             readF32(record + 12), readF32(record + 16), readF32(record + 20)};
-        record += glyphSize;
+    // The table is the size of its records in the file, which fit; a failed
+    // allocation is still a font that did not load.
+    try {
+        font->glyphs.resize(static_cast<std::size_t>(glyphCount));
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
+    for (GlfGlyph& g : font->glyphs) {
+        g.width = in.f32();
+        g.height = in.f32();
+        g.s0 = in.f32();
+        g.t0 = in.f32();
+        g.s1 = in.f32();
+        g.t1 = in.f32();
+    }
+    const unsigned char* texels = bytes.data() + (bytes.size() - in.left());
 
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -84,7 +78,7 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, 2, texWidth, texHeight, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                 record);
+                 texels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return 1;
 }

@@ -5,6 +5,7 @@
 // F × (int32 i0, i1, i2).
 #include "assets/model.h"
 
+#include "platform/file_bytes.h"
 #include "platform/services.h"
 
 #include <GL/gl.h>
@@ -12,8 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <new>
 #include <string>
 
 Vec3 cross(Vec3 a, Vec3 b) {
@@ -61,45 +61,11 @@ void Mesh::computeNormals() {
 
 namespace {
 
-// Reads a whole file into `bytes`; false when it cannot be opened. A read
-// error part-way gives the bytes read so far.
-bool readWholeFile(const char* path, std::vector<unsigned char>& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    unsigned char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(file);
-    return true;
-}
-
-// A cursor over the file's bytes that never reads past the end.
-struct Reader {
-    const std::vector<unsigned char>& bytes;
-    std::size_t at = 0;
-
-    std::size_t left() const { return bytes.size() - at; }
-    std::uint32_t u32() {
-        const unsigned char* b = &bytes[at];
-        at += 4;
-        return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-    }
-    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-    float f32() {
-        const std::uint32_t bits = u32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-};
-
 // Parses the whole file into `meshes`; on the first inconsistency returns the
 // reason (and `meshes` may hold a partial result the caller discards).
 std::string parseEbr(const std::vector<unsigned char>& bytes,
                      std::vector<std::unique_ptr<Mesh>>& meshes) {
-    Reader in{bytes};
+    platform::ByteCursor in{bytes};
     if (in.left() < 4)
         return "file is shorter than its mesh count";
     const std::int32_t meshCount = in.i32();
@@ -119,7 +85,7 @@ std::string parseEbr(const std::vector<unsigned char>& bytes,
         if (need > in.left())
             return mesh + "needs " + std::to_string(need) + " bytes, file has " +
                    std::to_string(in.left()) + " left";
-        in.at += static_cast<std::size_t>(l); // the name is not kept
+        in.skip(static_cast<std::size_t>(l)); // the name is not kept
 
         auto m = std::make_unique<Mesh>(v, f);
         for (std::int32_t j = 0; j < v; ++j) {
@@ -143,13 +109,26 @@ std::string parseEbr(const std::vector<unsigned char>& bytes,
 } // namespace
 
 Model::Model(const char* fileName) {
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(fileName, bytes)) {
+    platform::FileProblem fileProblem = platform::FileProblem::none;
+    const std::vector<unsigned char> bytes = platform::readWholeFile(fileName, fileProblem);
+    if (fileProblem == platform::FileProblem::missing) {
         platform::showMessageBox(nullptr, "Error: .ebr file not found", fileName);
         return;
     }
+    // A path that is there but gives no bytes (a directory, a FIFO, a file too
+    // large) is a file that does not hold whole meshes, not a missing one.
     std::vector<std::unique_ptr<Mesh>> loaded;
-    const std::string problem = parseEbr(bytes, loaded);
+    std::string problem;
+    if (fileProblem != platform::FileProblem::none) {
+        problem = platform::describeFileProblem(fileProblem);
+    } else {
+        // The mesh arrays take about 1.6 times the file's size.
+        try {
+            problem = parseEbr(bytes, loaded);
+        } catch (const std::bad_alloc&) {
+            problem = "its meshes are too large for the memory left";
+        }
+    }
     if (!problem.empty()) {
         platform::debugOutput((std::string(fileName) + ": rejected, " + problem + "\n").c_str());
         return;

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <new>
+
 namespace GLWrapper {
 
 std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int& components) {
@@ -37,7 +39,14 @@ std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int
 Texture::Texture(const char* fileName) : fromFile(true) {
     platform::DecodedImage picture = platform::decodeImageFile(fileName);
     int components = 0;
-    std::vector<unsigned char> texels = packTexels(picture, components);
+    std::vector<unsigned char> texels;
+    // The texels take as much memory again as the decoded picture; without
+    // it the texture is left empty, as for an undecodable file.
+    try {
+        texels = packTexels(picture, components);
+    } catch (const std::bad_alloc&) {
+        components = 0;
+    }
     if (components != 0) {
         width = picture.width;
         height = picture.height;

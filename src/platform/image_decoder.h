@@ -24,8 +24,11 @@ struct DecodedImage {
 enum class RowOrder { TopDown, BottomUp };
 
 // Decodes the JPEG file at `path` into 24-bit pixels, whatever its colour
-// space (grey pictures come out as equal blue, green and red). A missing,
-// unreadable or corrupt file gives an empty DecodedImage; nothing is reported.
+// space (grey pictures come out as equal blue, green and red; CMYK and YCCK
+// ones as image viewers show them), turned as its EXIF orientation says it is
+// to be shown. A missing or corrupt file gives an empty DecodedImage with
+// nothing reported; a path that is not a regular file, a file or picture too
+// large to take in (over 64 M pixels) gives one with a debug line saying why.
 DecodedImage decodeImageFile(const char* path, RowOrder order = RowOrder::TopDown);
 
 } // namespace platform

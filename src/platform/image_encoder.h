@@ -9,4 +9,10 @@ namespace platform {
 // without chroma subsampling. Returns false when encoding or writing fails.
 bool encodeJpegFile(const char* path, const unsigned char* rgb, int width, int height, int quality);
 
+// Writes `cmyk` (four bytes a pixel, stored inverted as Adobe's files store
+// them: 255 = no ink) as a YCCK JPEG with an Adobe marker, as print workflows
+// make them.
+bool encodeCmykJpegFile(const char* path, const unsigned char* cmyk, int width, int height,
+                        int quality);
+
 } // namespace platform

@@ -1,5 +1,6 @@
-// One music stream as both audio backends play it: Ogg Vorbis decoding, conversion
-// to the output format, the playing flag and position, and the ring of the last
+// One music stream as both audio backends play it: Ogg Vorbis decoding (a chained
+// file link after link, each at its own rate and channel count), conversion to
+// the output format, the playing flag and position, and the ring of the last
 // frames handed to the output for the spectrum. Not thread-safe: a backend that
 // renders on another thread guards every call with its one lock.
 #pragma once
@@ -13,7 +14,9 @@ namespace platform {
 
 class PlaybackStream {
   public:
-    // Opens the file; null when it is missing or not Ogg Vorbis.
+    // Opens the file; null when it is missing, not a regular file or not Ogg
+    // Vorbis (a debug line then names the reason, such as "Ogg Opus, not Ogg
+    // Vorbis"; a missing file gets none).
     static std::unique_ptr<PlaybackStream> open(const char* path);
     ~PlaybackStream();
     PlaybackStream(const PlaybackStream&) = delete;
@@ -28,8 +31,12 @@ class PlaybackStream {
 
     // Writes `frames` stereo 16-bit frames at 44100 Hz into `out`: the music from
     // the current position while playing, silence before play and after the end.
-    // Records what it wrote for playedSamples().
-    void render(std::int16_t* out, int frames);
+    // Records what it wrote for playedSamples(). Returns the number of frames
+    // of music written, the rest being silence.
+    int render(std::int16_t* out, int frames);
+
+    // Number of Ogg Vorbis links in the file: 1, or more for a chained file.
+    int linkCount() const;
 
     // Frames of rendered sound kept for playedSamples: enough to reach back
     // over a sound server's output latency (0.74 s).

@@ -18,30 +18,32 @@ void putLE(std::ofstream& out, std::uint32_t value, int bytes) {
 } // namespace
 
 std::string makeOggFixture(const std::string& name, double seconds,
-                           const std::function<double(std::int64_t, int)>& sample) {
+                           const std::function<double(std::int64_t, int)>& sample, int rate,
+                           int channels) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("moravelle7-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string wav = (dir / (name + ".wav")).string();
     const std::string ogg = (dir / (name + ".ogg")).string();
-    const auto frames = static_cast<std::uint32_t>(seconds * 44100);
+    const auto frames = static_cast<std::uint32_t>(seconds * rate);
+    const auto frameBytes = static_cast<std::uint32_t>(2 * channels);
     {
         std::ofstream out(wav, std::ios::binary);
         putLE(out, 0x46464952, 4); // "RIFF"
-        putLE(out, 36 + frames * 4, 4);
+        putLE(out, 36 + frames * frameBytes, 4);
         putLE(out, 0x45564157, 4); // "WAVE"
         putLE(out, 0x20746d66, 4); // "fmt "
         putLE(out, 16, 4);
         putLE(out, 1, 2); // PCM
-        putLE(out, 2, 2); // channels
-        putLE(out, 44100, 4);
-        putLE(out, 44100 * 4, 4);
-        putLE(out, 4, 2);
+        putLE(out, static_cast<std::uint32_t>(channels), 2);
+        putLE(out, static_cast<std::uint32_t>(rate), 4);
+        putLE(out, static_cast<std::uint32_t>(rate) * frameBytes, 4);
+        putLE(out, frameBytes, 2);
         putLE(out, 16, 2);
         putLE(out, 0x61746164, 4); // "data"
-        putLE(out, frames * 4, 4);
+        putLE(out, frames * frameBytes, 4);
         for (std::uint32_t f = 0; f < frames; ++f)
-            for (int c = 0; c < 2; ++c) {
+            for (int c = 0; c < channels; ++c) {
                 const double v = sample(f, c) * 32767.0;
                 putLE(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)), 2);
             }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
-// Writes `seconds` of 44100 Hz stereo, sample(frame, channel) in -1..1, to
-// <temp dir>/<name>.ogg and returns the path; empty when encoding failed.
+// Writes `seconds` at `rate` frames per second of `channels` channels,
+// sample(frame, channel) in -1..1, to <temp dir>/<name>.ogg and returns the
+// path; empty when encoding failed.
 std::string makeOggFixture(const std::string& name, double seconds,
-                           const std::function<double(std::int64_t frame, int channel)>& sample);
+                           const std::function<double(std::int64_t frame, int channel)>& sample,
+                           int rate = 44100, int channels = 2);
