@@ -10,6 +10,7 @@
 #include "wav_file.h"
 
 #include "music/music.h"
+#include "platform/audio.h"
 #include "platform/capture/capture_control.h"
 #include "platform/window.h"
 #include "shell/demo_main.h"
@@ -145,12 +146,59 @@ bool prepareDirectory(const std::string& directory, std::string& error) {
     return true;
 }
 
+// The decoded music of a joined Ogg file, for a video's sound; removed when
+// the capture ends, however it ends.
+struct DecodedMusic {
+    std::string path;
+    ~DecodedMusic() {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+};
+
+// The file a video's sound comes from, once the show has started its music:
+// the music file itself; the music decoded as the show plays it into a
+// temporary WAV file when it is a joined (chained) Ogg file, whose every link
+// ffmpeg would read at the first one's rate and channel count; or "" with a
+// warning when the show plays in silence.
+std::string soundTrack(DecodedMusic& decoded) {
+    if (musicStream == 0) {
+        std::fprintf(stderr,
+                     "moravelle7-capture: warning: %s did not play; the video has no sound track\n",
+                     musicFile);
+        return "";
+    }
+    if (!capture::isChainedMusic(musicFile))
+        return musicFile;
+    // The whole show and a second more: enough for any video of it.
+    const std::uint64_t frames =
+        (std::uint64_t{showEndMs} + 1000) * platform::audioOutputRate / 1000;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/moravelle7-capture-XXXXXX.wav";
+    const int fd = mkstemps(path.data(), 4);
+    if (fd >= 0) {
+        ::close(fd);
+        decoded.path = path;
+        std::vector<std::int16_t> samples;
+        std::string error;
+        if (capture::decodeMusic(musicFile, 0, frames, samples) &&
+            writeWav(path, samples, platform::audioOutputRate, error))
+            return path;
+    }
+    std::fprintf(stderr,
+                 "moravelle7-capture: warning: %s could not be decoded; the video has no sound "
+                 "track\n",
+                 musicFile);
+    return "";
+}
+
 int captureVideo(const CaptureOptions& options) {
     VideoEncoder encoder;
     std::string error;
     if (!encoder.reserve(options.output, error))
         return fail(error);
     const Clip clip = planClip(options);
+    DecodedMusic decodedMusic;
     bool started = false;
     bool failed = false;
     std::uint64_t done = 0;
@@ -171,7 +219,7 @@ int captureVideo(const CaptureOptions& options) {
                 settings.crf = options.crf;
                 settings.preset = options.preset;
                 settings.lossless = options.lossless;
-                settings.musicPath = musicStream != 0 ? musicFile : "";
+                settings.musicPath = soundTrack(decodedMusic);
                 settings.musicFromMs = clip.fromMs;
                 settings.clip = clip.partOfShow;
                 settings.frames = clip.frames;

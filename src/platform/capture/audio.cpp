@@ -133,6 +133,11 @@ bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
     return true;
 }
 
+bool isChainedMusic(const char* path) {
+    const std::unique_ptr<PlaybackStream> stream = PlaybackStream::open(path);
+    return stream && stream->linkCount() > 1;
+}
+
 } // namespace capture
 
 } // namespace platform
