@@ -38,5 +38,35 @@ int main(int argc, char** argv) {
                                       75))
             return 1;
     }
+    // Pictures of other kinds people use: CMYK (YCCK with the Adobe marker)
+    // and a phone photo's EXIF orientation block, in both TIFF byte orders.
+    std::vector<unsigned char> cmyk(16 * 8 * 4);
+    for (std::size_t i = 0; i < cmyk.size(); ++i)
+        cmyk[i] = static_cast<unsigned char>(i * 7);
+    if (!platform::encodeCmykJpegFile((root / "texture/cmyk.jpg").string().c_str(), cmyk.data(), 16,
+                                      8, 75))
+        return 1;
+    const std::string plain = (root / "texture/picture8x8.jpg").string();
+    std::vector<unsigned char> jpeg;
+    if (std::FILE* f = std::fopen(plain.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            jpeg.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+    }
+    if (jpeg.size() < 2)
+        return 1;
+    const std::vector<std::vector<unsigned char>> exifBlocks = {
+        {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0},
+        {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0},
+    };
+    for (std::size_t i = 0; i < exifBlocks.size(); ++i) {
+        const auto& tiff = exifBlocks[i];
+        std::vector<unsigned char> tagged(jpeg.begin(), jpeg.begin() + 2); // SOI
+        tagged.insert(tagged.end(), {0xFF, 0xE1, 0, static_cast<unsigned char>(8 + tiff.size()),
+                                     'E', 'x', 'i', 'f', 0, 0});
+        tagged.insert(tagged.end(), tiff.begin(), tiff.end());
+        tagged.insert(tagged.end(), jpeg.begin() + 2, jpeg.end());
+        writeFile((root / ("texture/exif" + std::to_string(i) + ".jpg")).string(), tagged);
+    }
     return 0;
 }

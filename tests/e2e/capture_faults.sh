@@ -1,8 +1,13 @@
 # Bad data files, through the capture program: each of the nine files missing,
-# empty, cut in half and replaced by random bytes of its size (fixed seed). In
-# every case the show runs to its end and exits 0, stderr holds exactly the
+# empty, cut in half and replaced by random bytes of its size (fixed seed);
+# then paths that are no regular file, and valid files of other kinds that
+# people put in place of the show's own (CMYK and phone pictures, joined Ogg
+# files, other Ogg codecs), each made here with ImageMagick, oggenc and ffmpeg.
+# In every case the show runs to its end and exits 0, stderr holds exactly the
 # message boxes listed for that file, and every scene that does not read the
-# file is byte for byte the same still as in a clean run. Cases run two at a time.
+# file is byte for byte the same still as in a clean run. Cases run two at a
+# time. Last, videos at 1 fps check the sound track of a joined Ogg file and
+# the warning of a video without one.
 source "$(dirname "$0")/lib/capture.bash"
 
 fps=5
@@ -23,14 +28,41 @@ declare -A readBy=(
     [vorn.ogg]="30600"
 )
 cases=(missing empty cut random)
+# Further cases as "FILES:CASE": the paths that are no regular file replace the
+# files of all four loaders at once.
+loaders="kelvo.jpg demofont.glf slimy.ebr vorn.ogg"
+more_cases=("$loaders:directory" "$loaders:fifo" "$loaders:device"
+    kelvo.jpg:cmyk kelvo.jpg:exif6 kelvo.jpg:over-limit
+    vorn.ogg:joined vorn.ogg:opus vorn.ogg:flac)
+# Cases whose picture must show as in the clean run (PSNR of the stills that
+# read the file at least 30 dB), where a failure would show white.
+shows_picture=" cmyk exif6 "
 
 # The message boxes ("caption: text" on stderr) a damaged file must give.
 expected_messages() { # FILE CASE
     case "$1:$2" in
     slimy.ebr:missing) echo "slimy.ebr: Error: .ebr file not found" ;;
-    vorn.ogg:missing | vorn.ogg:empty | vorn.ogg:random)
+    vorn.ogg:missing | vorn.ogg:empty | vorn.ogg:random | vorn.ogg:directory | vorn.ogg:fifo | \
+        vorn.ogg:device | vorn.ogg:opus | vorn.ogg:flac)
         printf '%s\n' "BASS: BASS error, file not found?" "BASS: BASS error, can not play stream?" ;;
     esac
+}
+
+# The JPEG on stdin with an EXIF block (IFD0 holding Orientation = $1) after
+# its SOI marker.
+with_exif_orientation() {
+    perl -0777 -e '$_ = <STDIN>;
+        my $exif = "Exif\0\0" . pack("a2 v V v v v V v v V", "II", 42, 8, 1, 0x0112, 3, 1, $ARGV[0], 0, 0);
+        substr($_, 2, 0) = "\xFF\xE1" . pack("n", 2 + length $exif) . $exif; print' "$1"
+}
+
+# The JPEG on stdin with the frame header saying 16384 x 16384 pixels.
+with_size_16384() {
+    perl -0777 -e '$_ = <STDIN>; my $at = 2;
+        while (1) { my ($m, $l) = unpack("x$at x C n", $_);
+            if ($m >= 0xC0 && $m <= 0xC2) { substr($_, $at + 5, 4) = pack("nn", 16384, 16384); last }
+            $at += 2 + $l }
+        print'
 }
 
 damage() { # FILE CASE: in the current directory
@@ -41,27 +73,54 @@ damage() { # FILE CASE: in the current directory
     empty) : >"$1" ;;
     cut) head -c $((size / 2)) "$1" >"$1.part" && mv "$1.part" "$1" ;;
     random) perl -e 'srand(8); print map { chr int rand 256 } 1 .. $ARGV[0]' "$size" >"$1" ;;
+    directory) rm "$1" && mkdir "$1" && (cd "$1" && touch $(seq -f 'file%g' 300)) ;;
+    fifo) rm "$1" && mkfifo "$1" ;;
+    device) rm "$1" && ln -s /dev/zero "$1" ;;
+    # ImageMagick writes CMYK as Adobe does: YCCK, the inks inverted.
+    cmyk) convert "$1" -colorspace CMYK -quality 95 "cmyk-$1" && mv "cmyk-$1" "$1" ;;
+    # A phone photo: stored turned a quarter anticlockwise, tagged to be
+    # shown turned a quarter clockwise (EXIF orientation 6).
+    exif6) convert "$1" -rotate -90 -quality 95 "turned-$1" && with_exif_orientation 6 <"turned-$1" >"$1" && rm "turned-$1" ;;
+    over-limit) with_size_16384 <"$1" >"$1.big" && mv "$1.big" "$1" ;;
+    # Two files joined: 20 s at 44.1 kHz stereo, then the rest at 22.05 kHz mono.
+    joined)
+        ffmpeg -nostdin -loglevel error -i "$1" -t 20 -ar 44100 -ac 2 first.wav &&
+            ffmpeg -nostdin -loglevel error -i "$1" -ss 20 -ar 22050 -ac 1 second.wav &&
+            oggenc -Q first.wav -o first.ogg && oggenc -Q second.wav -o second.ogg &&
+            cat first.ogg second.ogg >"$1" && rm first.* second.* ;;
+    opus) ffmpeg -nostdin -loglevel error -i "$1" -c:a libopus -f ogg "other-$1" && mv "other-$1" "$1" ;;
+    flac) ffmpeg -nostdin -loglevel error -i "$1" -c:a flac -f ogg "other-$1" && mv "other-$1" "$1" ;;
     esac
 }
 
 # Runs one case in its own directory and writes its verdict there: "PASS ..."
 # or the reasons it failed, one per line.
-run_case() { # FILE CASE
-    local dir="$scratch/cases/$1.$2" status=0 ms problems=()
+run_case() { # FILES CASE
+    local dir="$scratch/cases/${1// /+}.$2" status=0 ms file read="" messages="" problems=()
     mkdir -p "$dir/stills"
     cp "$scratch"/*.jpg "$scratch"/*.glf "$scratch"/*.ebr "$scratch"/*.ogg "$dir/"
-    (cd "$dir" && damage "$1" "$2")
+    for file in $1; do
+        (cd "$dir" && damage "$file" "$2") || problems+=("could not make $file $2")
+        read+=" ${readBy[$file]}"
+        messages+=$(expected_messages "$file" "$2")
+    done
     (cd "$dir" && exec "$capture" --fps $fps --stills stills "${stills[@]}") 2>"$dir/stderr.txt" || status=$?
     [ "$status" -eq 0 ] || problems+=("exit status $status")
     # Everything but the progress lines is a message.
     grep -v '^frames [0-9]*/[0-9]*,' "$dir/stderr.txt" >"$dir/messages.txt" || true
-    [ "$(cat "$dir/messages.txt")" = "$(expected_messages "$1" "$2")" ] ||
+    [ "$(cat "$dir/messages.txt")" = "$messages" ] ||
         problems+=("messages: $(tr '\n' '|' <"$dir/messages.txt")")
     local changed=()
     for ms in "${stills[@]}"; do
         if ! cmp -s "$dir/stills/still-$ms.png" "$scratch/clean/still-$ms.png"; then
             changed+=("$ms")
-            [[ " ${readBy[$1]} " == *" $ms "* ]] || problems+=("still $ms differs from the clean run")
+            [[ " $read " == *" $ms "* ]] || problems+=("still $ms differs from the clean run")
+        fi
+        if [[ "$shows_picture" == *" $2 "* && " $read " == *" $ms "* ]]; then
+            local psnr
+            psnr=$(compare -metric PSNR "$dir/stills/still-$ms.png" "$scratch/clean/still-$ms.png" null: 2>&1 || true)
+            [[ "$psnr" == inf || "$psnr" =~ ^[0-9.]+$ && ${psnr%.*} -ge 30 ]] ||
+                problems+=("still $ms is not the clean picture (PSNR $psnr dB)")
         fi
     done
     if [ ${#problems[@]} -eq 0 ]; then
@@ -71,30 +130,64 @@ run_case() { # FILE CASE
     fi
 }
 
-run_capture --fps $fps --stills clean "${stills[@]}"
-running=0
+all_cases=()
 for file in "${!readBy[@]}"; do
     for c in "${cases[@]}"; do
-        run_case "$file" "$c" &
-        if ((++running >= jobs)); then
-            wait -n || true
-            ((running--)) || true
-        fi
+        all_cases+=("$file:$c")
     done
+done
+all_cases+=("${more_cases[@]}")
+
+run_capture --fps $fps --stills clean "${stills[@]}"
+running=0
+for one in "${all_cases[@]}"; do
+    run_case "${one%:*}" "${one##*:}" &
+    if ((++running >= jobs)); then
+        wait -n || true
+        ((running--)) || true
+    fi
 done
 wait
 
 failures=0
-for file in "${!readBy[@]}"; do
-    for c in "${cases[@]}"; do
-        verdict="$scratch/cases/$file.$c/verdict"
-        if [ -f "$verdict" ] && head -1 "$verdict" | grep -q '^PASS'; then
-            echo "$file $c: $(cut -d' ' -f2- "$verdict"); messages: $(tr '\n' '|' <"$scratch/cases/$file.$c/messages.txt")"
-        else
-            echo "FAIL $file $c: $(tr '\n' ';' <"$verdict" 2>/dev/null || echo 'no verdict')" >&2
-            failures=$((failures + 1))
-        fi
-    done
+for one in "${all_cases[@]}"; do
+    files=${one%:*} c=${one##*:}
+    dir="$scratch/cases/${files// /+}.$c"
+    if [ -f "$dir/verdict" ] && head -1 "$dir/verdict" | grep -q '^PASS'; then
+        echo "$files $c: $(cut -d' ' -f2- "$dir/verdict"); messages: $(tr '\n' '|' <"$dir/messages.txt")"
+    else
+        echo "FAIL $files $c: $(tr '\n' ';' <"$dir/verdict" 2>/dev/null || echo 'no verdict')" >&2
+        failures=$((failures + 1))
+    fi
 done
-[ $failures -eq 0 ] || fail "$failures of $((${#readBy[@]} * ${#cases[@]})) cases failed"
+[ $failures -eq 0 ] || fail "$failures of ${#all_cases[@]} cases failed"
+
+# Videos at 1 fps. A joined Ogg file: the sound of the .mkv and of the .mp4
+# lasts as long as the video: 63 frames (0 to 62 s) of a second each.
+video_case() { # NAME CASE OUTPUT: the capture of a damaged vorn.ogg to OUTPUT
+    mkdir -p "$scratch/video-$1"
+    cp "$scratch"/*.jpg "$scratch"/*.glf "$scratch"/*.ebr "$scratch"/*.ogg "$scratch/video-$1/"
+    cd "$scratch/video-$1"
+    damage vorn.ogg "$2" || fail "could not make vorn.ogg $2"
+    "$capture" --fps 1 "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
+}
+seconds() { # DURATION: succeeds when it is 63 s within 0.1 s
+    awk -v d="$1" 'BEGIN { exit !(d > 62.9 && d < 63.1) }'
+}
+for out in show.mkv show.mp4; do
+    video_case "joined-$out" joined "$out"
+    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out")
+    sound_bytes=$(ffmpeg -nostdin -v error -i "$out" -map 0:a:0 -ac 2 -ar 44100 -f s16le - | wc -c)
+    sound=$(awk -v b="$sound_bytes" 'BEGIN { printf "%.3f", b / 176400 }')
+    echo "joined vorn.ogg, $out: container $duration s, sound $sound s"
+    seconds "$duration" || fail "$out of a joined vorn.ogg lasts $duration s"
+    seconds "$sound" || fail "the sound of $out of a joined vorn.ogg lasts $sound s"
+done
+# Ogg Opus: the video has no sound track, and the capture says so.
+video_case opus opus show.mp4
+grep -qx "moravelle7-capture: warning: vorn.ogg did not play; the video has no sound track" stderr.txt ||
+    fail "no warning of the missing sound track: $(cat stderr.txt)"
+[ -z "$(ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 show.mp4)" ] ||
+    fail "the video of an Ogg Opus vorn.ogg has a sound track"
+echo "Ogg Opus vorn.ogg: a video without sound, and the warning"
 echo PASS
