@@ -7,6 +7,7 @@
 #include "assets/glf_font.h"
 
 #include "platform/file_bytes.h"
+#include "render/identity_matrices.h"
 
 #include <GL/gl.h>
 
@@ -119,10 +120,7 @@ void drawGlfText(const char* text, float x, float y, float z) {
 }
 
 void printText(double x, double y, double size, const char* text) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadIdentityMatrices();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

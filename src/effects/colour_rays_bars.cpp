@@ -2,6 +2,8 @@
 // normalised device coordinates at depth 0, in one GL_QUADS batch per call.
 #include "effects/colour_rays_bars.h"
 
+#include "render/identity_matrices.h"
+
 #include <GL/gl.h>
 #include <cmath>
 
@@ -27,17 +29,10 @@ Colour brightColour(const Colour& base) {
             static_cast<float>(base.b + 1.2)};
 }
 
-void loadIdentities() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 } // namespace
 
 void drawColourRays(int time) {
-    loadIdentities();
+    loadIdentityMatrices();
     const double sway = std::sin(time / 800.0);
     // Beam half-width as an angle; the single-precision 0.1 is part of the shape.
     const double halfWidth = 0.1f;
@@ -66,7 +61,7 @@ void drawColourRays(int time) {
 }
 
 void drawColourBars(int time) {
-    loadIdentities();
+    loadIdentityMatrices();
     glBegin(GL_QUADS);
     for (int i = 0; i < rowCount; ++i) {
         const float spread = static_cast<float>(0.3 * (i * i));

@@ -3,6 +3,7 @@
 
 #include "assets/glf_font.h"
 #include "effects/textured_quad.h"
+#include "render/identity_matrices.h"
 
 #include <GL/gl.h>
 
@@ -32,10 +33,7 @@ void setProgressCaption(ProgressBar* bar, const char* caption) {
 }
 
 void drawProgressBar(ProgressBar* bar) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadIdentityMatrices();
 
     const float fill = bar->fullWidth / bar->expectedEntries * bar->count;
     const float l = bar->left, r = bar->right, t = bar->top, b = bar->bottom, w = bar->border;

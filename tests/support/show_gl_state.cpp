@@ -2,6 +2,8 @@
 // benchmarks; see show_gl_state.h.
 #include "support/show_gl_state.h"
 
+#include "render/identity_matrices.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cstdio>
@@ -27,10 +29,7 @@ void applyShowGlState(bool blending) {
     } else {
         glDisable(GL_BLEND);
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadIdentityMatrices();
     glColor4f(1, 1, 1, 1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
