@@ -92,30 +92,46 @@ TEST_F(ColourRaysBars, RayRowZeroAtDemoTimeZeroIsAVerticalBeam) {
 TEST_F(ColourRaysBars, RaysAtDemoTime5000HaveAngle25AndSwayedCentres) {
     const auto prims = captureFeedback([] { drawColourRays(5000); });
     ASSERT_EQ(prims.size(), 20u);
-    // Row 0: angle 25 about the centre; row 9: radius 0.1, angle 27.7, centre
-    // shifted by 0.9 * sin(5000 / 800) to the left.
-    expectCorner(quadCorners(prims, 0)[0], std::sin(25.0f), std::cos(25.0f));
-    const double shift = 0.9 * std::sin(5000 / 800.0);
-    const float angle9 = static_cast<float>(0.3 * 9 + 25);
-    expectCorner(quadCorners(prims, 9)[0], static_cast<float>(0.1 * std::sin(angle9) - shift),
-                 static_cast<float>(0.1 * std::cos(angle9)));
+    // Row 0: radius 1, no shift, angle 5000 / 200 = 25 rad = 25 - 8 pi =
+    // -0.13274 rad: P = (sin, cos) = (-0.13235, 0.99120).
+    expectCorner(quadCorners(prims, 0)[0], -0.13235f, 0.99120f);
+    // Row 9: radius 0.1, angle 27.7 rad = 2.56726 rad after 8 pi: sin 0.54327,
+    // cos -0.83955. Sway sin(5000 / 800) = sin(6.25 - 2 pi) = -0.033179, so the
+    // shift 0.9 * sway = -0.029861 puts the centre right of the middle:
+    // x = 0.054327 + 0.029861 = 0.084189, y = -0.083955.
+    expectCorner(quadCorners(prims, 9)[0], 0.084189f, -0.083955f);
 }
 
 TEST_F(ColourRaysBars, NegativeTimesHoldRaysUprightAndBarsOnTheAxis) {
-    const int time = -3000;
-    const auto rays = captureFeedback([&] { drawColourRays(time); });
+    // At -3000 ms every ray angle 0.3 * row - 15 is negative, so 0. Sway
+    // sin(-3000 / 800) = sin(-3.75 + 2 pi) = 0.57156: row i's centre sits at
+    // x = -0.057156 * i. Radius r = 1 - 0.1 * i; the upper end P(0) is
+    // (centre, r), the lower end P(-3.14) is (centre - 0.0015927 * r, -r).
+    struct Ends {
+        float topX, topY, bottomX, bottomY;
+    };
+    const Ends ends[10] = {
+        {0, 1, -0.00159f, -1},
+        {-0.05716f, 0.9f, -0.05859f, -0.9f},
+        {-0.11431f, 0.8f, -0.11559f, -0.8f},
+        {-0.17147f, 0.7f, -0.17258f, -0.7f},
+        {-0.22862f, 0.6f, -0.22958f, -0.6f},
+        {-0.28578f, 0.5f, -0.28658f, -0.5f},
+        {-0.34294f, 0.4f, -0.34357f, -0.4f},
+        {-0.40009f, 0.3f, -0.40057f, -0.3f},
+        {-0.45725f, 0.2f, -0.45757f, -0.2f},
+        {-0.51441f, 0.1f, -0.51456f, -0.1f},
+    };
+    const auto rays = captureFeedback([] { drawColourRays(-3000); });
     ASSERT_EQ(rays.size(), 20u);
-    const double sway = std::sin(time / 800.0);
     for (size_t row = 0; row < 10; ++row) {
         SCOPED_TRACE(testing::Message() << "ray row " << row);
         const auto beam = quadCorners(rays, row);
-        const float radius = static_cast<float>((10 - row) * 0.1);
-        const float centre = static_cast<float>(-0.1 * row * sway);
-        expectCorner(beam[0], centre, radius);
-        expectCorner(beam[3], static_cast<float>(radius * std::sin(-3.14) + centre),
-                     static_cast<float>(radius * std::cos(-3.14)));
+        expectCorner(beam[0], ends[row].topX, ends[row].topY);
+        expectCorner(beam[3], ends[row].bottomX, ends[row].bottomY);
     }
-    const auto bars = captureFeedback([&] { drawColourBars(time); });
+    // Every bar phase -6 - row / 6 - 0.033 * row^2 is negative, so 0: tops at y = 0.
+    const auto bars = captureFeedback([] { drawColourBars(-3000); });
     ASSERT_EQ(bars.size(), 40u);
     for (size_t row = 0; row < 10; ++row)
         EXPECT_NEAR(quadCorners(bars, 2 * row)[0].y, 0, 1e-6) << "bar row " << row;
