@@ -41,22 +41,22 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr int kWarmUp = 10; // untimed: llvmpipe compiles its pipeline variants here
-constexpr int kRuns = 200;
+constexpr int warmUp = 10; // untimed: llvmpipe compiles its pipeline variants here
+constexpr int runs = 200;
 
-// Median of kRuns frames of clear + `draw` + glFinish, in milliseconds, after
+// Median of runs frames of clear + `draw` + glFinish, in milliseconds, after
 // a warm-up, and the operator-new calls made inside `draw` per frame (Mesa's
 // LLVM-based rasteriser allocates through operator new too, while compiling).
 void measure(const char* name, const std::function<void(int)>& draw) {
     std::vector<double> ms;
-    ms.reserve(kRuns);
+    ms.reserve(runs);
     long allocated = 0;
-    for (int i = 0; i < kWarmUp; ++i) {
+    for (int i = 0; i < warmUp; ++i) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         draw(i);
         glFinish();
     }
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const long before = allocations;
@@ -67,8 +67,8 @@ void measure(const char* name, const std::function<void(int)>& draw) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    std::nth_element(ms.begin(), ms.begin() + kRuns / 2, ms.end());
-    std::printf("%-34s %8.3f ms   allocations/frame %ld\n", name, ms[kRuns / 2], allocated / kRuns);
+    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
+    std::printf("%-34s %8.3f ms   allocations/frame %ld\n", name, ms[runs / 2], allocated / runs);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (!sharedShowContext().ok())
         return 1;
     applyShowGlState(true);
-    std::printf("median of %d frames at %dx%d on %s\n", kRuns, kWindowWidth, kWindowHeight,
+    std::printf("median of %d frames at %dx%d on %s\n", runs, windowWidth, windowHeight,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     GLWrapper::Texture starTexture((dataDir + "/star.jpg").c_str());

@@ -55,11 +55,11 @@ class ModelSceneTest : public ShowGlTest {
 
 TEST_F(ModelSceneTest, FillsTheLowerLeft800x600AndLeavesTheRestBlack) {
     drawModelScene(20001, model, envTexture, sceneTarget, glowTarget, 1.2f);
-    const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, kWindowWidth, kWindowHeight);
+    const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, windowWidth, windowHeight);
     long litInside = 0;
-    for (int y = 0; y < kWindowHeight; ++y)
-        for (int x = 0; x < kWindowWidth; ++x) {
-            const unsigned char* p = &rgb[(static_cast<size_t>(y) * kWindowWidth + x) * 3];
+    for (int y = 0; y < windowHeight; ++y)
+        for (int x = 0; x < windowWidth; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * windowWidth + x) * 3];
             const bool lit = p[0] + p[1] + p[2] > 0;
             if (x < 800 && y < 600)
                 litInside += lit;

@@ -13,8 +13,8 @@ namespace {
 
 using ScanStripsTest = ShowGlTest;
 
-const float kGreys[15] = {0.5f, 0.4f,  0.6f,  0.45f, 0.35f, 0.25f, 0.1f, 0.15f,
-                          0.7f, 0.55f, 0.41f, 0.38f, 0.21f, 0.44f, 0.65f};
+const float greys[15] = {0.5f, 0.4f,  0.6f,  0.45f, 0.35f, 0.25f, 0.1f, 0.15f,
+                         0.7f, 0.55f, 0.41f, 0.38f, 0.21f, 0.44f, 0.65f};
 
 float stripTop(int n) {
     return static_cast<float>((n % 2000) / 1000.0 - 1.0);
@@ -43,7 +43,7 @@ TEST_F(ScanStripsTest, FifteenDrawsGiveFifteenStripsInOrder) {
         EXPECT_FLOAT_EQ(first.vertices[1].y, (bottom + 1) * 384);
         EXPECT_FLOAT_EQ(first.vertices[2].x, 1024.0f);
         EXPECT_FLOAT_EQ(first.vertices[0].z, (-0.99f + 1) / 2);
-        EXPECT_FLOAT_EQ(first.vertices[0].r, kGreys[i]);
+        EXPECT_FLOAT_EQ(first.vertices[0].r, greys[i]);
         EXPECT_FLOAT_EQ(first.vertices[0].a, 0.4f);
     }
     GLfloat colour[4];
@@ -62,7 +62,7 @@ TEST_F(ScanStripsTest, StripsAtTheBottomEdgeDrawNothingButStillTakeADraw) {
     const auto primitives = captureFeedback(drawScanStrips);
     EXPECT_EQ(demoRandState(), RandReplay{state}.after(15));
     for (const FeedbackPrimitive& p : primitives)
-        EXPECT_NE(p.vertices[0].r, kGreys[0]);
+        EXPECT_NE(p.vertices[0].r, greys[0]);
 }
 
 TEST_F(ScanStripsTest, EachStripLightsOnlyARowWhoseCentreItCovers) {
@@ -79,7 +79,7 @@ TEST_F(ScanStripsTest, EachStripLightsOnlyARowWhoseCentreItCovers) {
         int expected = 0;
         for (int i = 0; i < 15; ++i)
             if (centre <= tops[i] && centre >= static_cast<float>(tops[i] - 0.002)) {
-                expected = static_cast<int>(std::lround(kGreys[i] * 0.4f * 255));
+                expected = static_cast<int>(std::lround(greys[i] * 0.4f * 255));
                 break;
             }
         EXPECT_NEAR(column[static_cast<size_t>(row) * 3], expected, 1) << row;

@@ -7,25 +7,25 @@
 
 namespace {
 
-constexpr int kStripCount = 15;
-constexpr float kGreys[kStripCount] = {0.5f, 0.4f,  0.6f,  0.45f, 0.35f, 0.25f, 0.1f, 0.15f,
-                                       0.7f, 0.55f, 0.41f, 0.38f, 0.21f, 0.44f, 0.65f};
-constexpr float kDepth = -0.99f;  // just behind the near plane: hides what comes later
-constexpr double kHeight = 0.002; // about three quarters of a pixel row at 768 lines
+constexpr int stripCount = 15;
+constexpr float greys[stripCount] = {0.5f, 0.4f,  0.6f,  0.45f, 0.35f, 0.25f, 0.1f, 0.15f,
+                                     0.7f, 0.55f, 0.41f, 0.38f, 0.21f, 0.44f, 0.65f};
+constexpr float depth = -0.99f;  // just behind the near plane: hides what comes later
+constexpr double height = 0.002; // about three quarters of a pixel row at 768 lines
 
 } // namespace
 
 void drawScanStrips() {
     glBegin(GL_QUADS);
-    for (const float grey : kGreys) {
+    for (const float grey : greys) {
         // -1.000 to 0.999 in steps of 0.001.
         const float top = static_cast<float>((demoRand() % 2000) / 1000.0 - 1.0);
-        const float bottom = static_cast<float>(top - kHeight);
+        const float bottom = static_cast<float>(top - height);
         glColor4f(grey, grey, grey, 0.4f);
-        glVertex3f(-1.0f, top, kDepth);
-        glVertex3f(-1.0f, bottom, kDepth);
-        glVertex3f(1.0f, bottom, kDepth);
-        glVertex3f(1.0f, top, kDepth);
+        glVertex3f(-1.0f, top, depth);
+        glVertex3f(-1.0f, bottom, depth);
+        glVertex3f(1.0f, bottom, depth);
+        glVertex3f(1.0f, top, depth);
     }
     glEnd();
 }

@@ -10,9 +10,9 @@ unsigned starFieldLastUpdate = 0;
 
 namespace {
 
-constexpr unsigned kStepMs = 10;
-constexpr double kStepAdvance = 0.0065; // units per step: 0.65 per second
-constexpr double kSpriteSize = 0.01;
+constexpr unsigned stepMs = 10;
+constexpr double stepAdvance = 0.0065; // units per step: 0.65 per second
+constexpr double spriteSize = 0.01;
 
 // One draw as (n mod modulus) / 1000 + offset, computed in double precision.
 float randomValue(int modulus, double offset) {
@@ -42,9 +42,9 @@ void drawStarField(unsigned sceneClock, StarField& field, GLWrapper::Texture* sp
     if (sceneClock < starFieldLastUpdate) {
         starFieldLastUpdate = sceneClock;
     } else {
-        while (sceneClock - starFieldLastUpdate > kStepMs) {
-            starFieldLastUpdate += kStepMs;
-            advance = static_cast<float>(advance + kStepAdvance);
+        while (sceneClock - starFieldLastUpdate > stepMs) {
+            starFieldLastUpdate += stepMs;
+            advance = static_cast<float>(advance + stepAdvance);
         }
     }
 
@@ -54,8 +54,8 @@ void drawStarField(unsigned sceneClock, StarField& field, GLWrapper::Texture* sp
         // Full brightness at the eye, a third at the far plane (z = -2).
         const float k = static_cast<float>(star.z / 3.0 + 1.0);
         glColor3f(star.r * k, star.g * k, star.b * k);
-        const float right = static_cast<float>(star.x + kSpriteSize);
-        const float bottom = static_cast<float>(star.y - kSpriteSize);
+        const float right = static_cast<float>(star.x + spriteSize);
+        const float bottom = static_cast<float>(star.y - spriteSize);
         glTexCoord2f(0.0f, 0.0f);
         glVertex3f(star.x, star.y, star.z);
         glTexCoord2f(0.0f, 1.0f);

@@ -13,8 +13,8 @@ struct Star {
     float r, g, b;
 };
 
-constexpr int kStarCount = 4000;
-using StarField = std::array<Star, kStarCount>;
+constexpr int starCount = 4000;
+using StarField = std::array<Star, starCount>;
 
 // Scene-clock milliseconds up to which motion has been applied; one clock for
 // every field. Starts at 0; only drawStarField changes it.

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 void applyShowGlState(bool blending) {
-    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    glViewport(0, 0, windowWidth, windowHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glClearDepth(1.0);
@@ -36,7 +36,7 @@ void applyShowGlState(bool blending) {
 }
 
 platform::OffscreenContext& sharedShowContext() {
-    static platform::OffscreenContext context(kWindowWidth, kWindowHeight);
+    static platform::OffscreenContext context(windowWidth, windowHeight);
     return context;
 }
 

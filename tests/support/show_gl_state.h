@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
+constexpr int windowWidth = 1024;
+constexpr int windowHeight = 768;
 
 // The 1024 x 768 offscreen context, made current on first use and kept for the
 // rest of the program.

@@ -14,20 +14,20 @@
 namespace {
 
 // Em size of the rasterised glyphs, in texels. printText draws one font unit
-// as 27 screen pixels at the loading screen's size 1.5, so with kEmUnits
-// font units per em a texel lands at 27 * kEmUnits / kEmTexels = 0.89 pixels:
+// as 27 screen pixels at the loading screen's size 1.5, so with emUnits
+// font units per em a texel lands at 27 * emUnits / emTexels = 0.89 pixels:
 // slightly minified, which linear filtering renders cleanly.
-constexpr int kEmTexels = 32;
+constexpr int emTexels = 32;
 // Em size in font units. The cell spans ascender to descender (1.16 em), so
 // the title line drawn from y = -2.5 ends a few pixels above the progress bar,
 // and the caption drawn from y = -4.5 has its capitals start just below it.
-constexpr float kEmUnits = 1.05f;
-constexpr int kAtlasWidth = 512;
-constexpr int kCellGap = 2; // empty texels between cells, so filtering never bleeds
+constexpr float emUnits = 1.05f;
+constexpr int atlasWidth = 512;
+constexpr int cellGap = 2; // empty texels between cells, so filtering never bleeds
 
 // Unicode code points of the bytes 0x80..0x9F in Windows-1252; 0 where the
 // code page leaves the byte undefined. 0xA0..0xFF equal their code points.
-constexpr unsigned kCp1252High[32] = {
+constexpr unsigned cp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
@@ -37,7 +37,7 @@ unsigned codePointOf(int code) {
     if (byte < 32 || byte == 127)
         return 0;
     if (byte >= 0x80 && byte < 0xA0)
-        return kCp1252High[byte - 0x80];
+        return cp1252High[byte - 0x80];
     return byte;
 }
 
@@ -46,7 +46,7 @@ unsigned codePointOf(int code) {
 Bytes makeFont() {
     Typeface typeface(fontPath());
     FT_Face face = static_cast<FT_Face>(typeface.face());
-    FT_Set_Pixel_Sizes(face, 0, kEmTexels);
+    FT_Set_Pixel_Sizes(face, 0, emTexels);
     int ascender = int(std::ceil(face->size->metrics.ascender / 64.0));
     int descender = int(std::ceil(-face->size->metrics.descender / 64.0));
     int cellHeight = ascender + descender;
@@ -54,35 +54,35 @@ Bytes makeFont() {
     GlfFile font;
     font.firstChar = -128;
     font.lastChar = 126;
-    font.texWidth = kAtlasWidth;
+    font.texWidth = atlasWidth;
 
     struct Cell {
         int x, y, advance;
         unsigned codePoint;
     };
     std::vector<Cell> cells;
-    int penX = kCellGap, penY = kCellGap;
+    int penX = cellGap, penY = cellGap;
     for (int code = font.firstChar; code <= font.lastChar; ++code) {
         unsigned cp = codePointOf(code);
         int advance = 0;
         if (cp && FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0)
             advance = int(face->glyph->advance.x / 64);
-        if (advance > 0 && penX + advance + kCellGap > kAtlasWidth) {
-            penX = kCellGap;
-            penY += cellHeight + kCellGap;
+        if (advance > 0 && penX + advance + cellGap > atlasWidth) {
+            penX = cellGap;
+            penY += cellHeight + cellGap;
         }
         cells.push_back({penX, penY, advance, advance > 0 ? cp : 0});
         if (advance > 0)
-            penX += advance + kCellGap;
+            penX += advance + cellGap;
     }
-    int needed = penY + cellHeight + kCellGap;
+    int needed = penY + cellHeight + cellGap;
     font.texHeight = 1;
     while (font.texHeight < needed)
         font.texHeight *= 2;
 
     // White luminance everywhere; coverage goes into alpha.
     std::vector<float> alpha(size_t(font.texWidth) * font.texHeight, 0.f);
-    float unitsPerTexel = kEmUnits / kEmTexels;
+    float unitsPerTexel = emUnits / emTexels;
     for (const Cell& cell : cells) {
         GlfGlyph g{cell.advance * unitsPerTexel, cellHeight * unitsPerTexel, 0, 0, 0, 0};
         if (cell.codePoint) {

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr int kRings = 480;       // along the knot
-constexpr int kRingVertices = 40; // around the tube
-constexpr double kTwoPi = 2 * M_PI;
+constexpr int rings = 480;       // along the knot
+constexpr int ringVertices = 40; // around the tube
+constexpr double twoPi = 2 * M_PI;
 // Share of the view's half-width and half-height that the model may reach at
 // its widest over the whole spin.
-constexpr double kViewFill = 0.86;
+constexpr double viewFill = 0.86;
 // Spin angles over the scene's window of 20001..27000 ms (one sample per 50 ms).
-constexpr int kFirstSpinMs = 20001, kLastSpinMs = 27000, kSpinStepMs = 50;
+constexpr int firstSpinMs = 20001, lastSpinMs = 27000, spinStepMs = 50;
 
 struct V3 {
     double x, y, z;
@@ -48,7 +48,7 @@ V3 rotateAbout(V3 v, V3 axis, double angle) {
 // The (2, 3) torus knot, stretched in its height so it reads as a solid form
 // from every side, then tilted 50 degrees so the spin shows it tumbling.
 V3 knotPoint(double u) {
-    double a = kTwoPi * u;
+    double a = twoPi * u;
     double ring = 2 + std::cos(3 * a);
     V3 p{ring * std::cos(2 * a), ring * std::sin(2 * a), -1.4 * std::sin(3 * a)};
     double tilt = 50 * M_PI / 180;
@@ -59,7 +59,7 @@ V3 knotPoint(double u) {
 // Tube radius in knot units: swellings that travel along the knot, plus small
 // ripples around it, all smooth so the sphere map slides over them cleanly.
 double tubeRadius(double u, double angle) {
-    double a = kTwoPi * u;
+    double a = twoPi * u;
     double swell = 1 + 0.28 * std::sin(5 * a + 0.7) + 0.12 * std::sin(13 * a + 2.1);
     double ripple = 0.05 * std::sin(3 * angle + 9 * a) + 0.03 * std::sin(5 * angle - 17 * a + 1.0);
     return 0.42 * swell * (1 + ripple);
@@ -73,7 +73,7 @@ struct Extent {
 Extent measure(const std::vector<V3>& points, double scale, double lift) {
     Extent e{0, 0, 0, 1e30};
     double minY = 1e30, maxY = -1e30;
-    for (int t = kFirstSpinMs; t <= kLastSpinMs; t += kSpinStepMs) {
+    for (int t = firstSpinMs; t <= lastSpinMs; t += spinStepMs) {
         ModelSceneView view(sceneSpinDegrees(t));
         for (const V3& p : points) {
             ScenePoint s = view.project(p.x * scale, p.y * scale, p.z * scale + lift);
@@ -93,38 +93,38 @@ Extent measure(const std::vector<V3>& points, double scale, double lift) {
 Bytes makeModel() {
     // Parallel-transport frame along the closed curve; the twist left over
     // after one loop is spread evenly so the tube closes without a seam.
-    std::vector<V3> centre(kRings), tangent(kRings), normal(kRings);
-    for (int i = 0; i < kRings; ++i) {
-        double u = double(i) / kRings, h = 1e-5;
+    std::vector<V3> centre(rings), tangent(rings), normal(rings);
+    for (int i = 0; i < rings; ++i) {
+        double u = double(i) / rings, h = 1e-5;
         centre[i] = knotPoint(u);
         tangent[i] = normalised(knotPoint(u + h) - knotPoint(u - h));
     }
     V3 start = normalised(cross(tangent[0], V3{0, 0, 1}));
     V3 n = start;
-    for (int i = 0; i <= kRings; ++i) {
-        V3 t = tangent[i % kRings];
+    for (int i = 0; i <= rings; ++i) {
+        V3 t = tangent[i % rings];
         n = normalised(n - t * dot(n, t));
-        if (i < kRings)
+        if (i < rings)
             normal[i] = n;
     }
     double twist = std::atan2(dot(cross(n, start), tangent[0]), dot(n, start));
-    for (int i = 0; i < kRings; ++i)
-        normal[i] = rotateAbout(normal[i], tangent[i], twist * i / kRings);
+    for (int i = 0; i < rings; ++i)
+        normal[i] = rotateAbout(normal[i], tangent[i], twist * i / rings);
 
     std::vector<V3> points;
-    points.reserve(size_t(kRings) * kRingVertices);
-    for (int i = 0; i < kRings; ++i) {
+    points.reserve(size_t(rings) * ringVertices);
+    for (int i = 0; i < rings; ++i) {
         V3 binormal = cross(tangent[i], normal[i]);
-        for (int j = 0; j < kRingVertices; ++j) {
-            double angle = kTwoPi * j / kRingVertices;
-            double r = tubeRadius(double(i) / kRings, angle);
+        for (int j = 0; j < ringVertices; ++j) {
+            double angle = twoPi * j / ringVertices;
+            double r = tubeRadius(double(i) / rings, angle);
             points.push_back(centre[i] +
                              (normal[i] * std::cos(angle) + binormal * std::sin(angle)) * r);
         }
     }
 
     // Fit: scale about the spin axis and lift along it until the model's widest
-    // extent over the spin reaches kViewFill of the view, centred in height.
+    // extent over the spin reaches viewFill of the view, centred in height.
     std::vector<V3> sample;
     for (size_t k = 0; k < points.size(); k += 7)
         sample.push_back(points[k]);
@@ -132,21 +132,21 @@ Bytes makeModel() {
     for (int iteration = 0; iteration < 12; ++iteration) {
         Extent e = measure(sample, scale, lift);
         lift -= e.middleY * 260; // about 260 model units per NDC unit of height at this depth
-        scale *= std::pow(kViewFill / std::max(e.halfWidth, e.halfHeight), 0.8);
+        scale *= std::pow(viewFill / std::max(e.halfWidth, e.halfHeight), 0.8);
     }
 
     EbrMesh mesh;
     mesh.name = "slime";
-    for (int i = 0; i < kRings; ++i)
-        for (int j = 0; j < kRingVertices; ++j) {
-            const V3& p = points[size_t(i) * kRingVertices + j];
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < ringVertices; ++j) {
+            const V3& p = points[size_t(i) * ringVertices + j];
             mesh.vertices.push_back({float(p.x * scale), float(p.y * scale),
-                                     float(p.z * scale + lift), float(i) / kRings,
-                                     float(j) / kRingVertices});
+                                     float(p.z * scale + lift), float(i) / rings,
+                                     float(j) / ringVertices});
         }
-    auto index = [](int i, int j) { return (i % kRings) * kRingVertices + j % kRingVertices; };
-    for (int i = 0; i < kRings; ++i)
-        for (int j = 0; j < kRingVertices; ++j) {
+    auto index = [](int i, int j) { return (i % rings) * ringVertices + j % ringVertices; };
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < ringVertices; ++j) {
             // Around-the-tube direction crossed with along-the-knot points outward.
             mesh.indices.insert(mesh.indices.end(),
                                 {index(i, j), index(i, j + 1), index(i + 1, j)});

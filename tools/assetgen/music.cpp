@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr double kLength = 64.0; // seconds; the show ends at 62
-constexpr int kFrames = int(kLength * kRate);
-constexpr double kBeat = 0.5;      // 120 BPM
-constexpr double kGridStart = 1.0; // bars start at 1, 3, 5 ... so 25, 39 and 55 s open a bar
-constexpr double kStep = kBeat / 4;
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kTargetLufs = -14.0f;
-constexpr float kCeiling = 0.72f; // sample-peak ceiling (-2.9 dBFS), leaves room for the codec
+constexpr int rate = 44100;
+constexpr double lengthSeconds = 64.0; // seconds; the show ends at 62
+constexpr int frames = int(lengthSeconds * rate);
+constexpr double beatSeconds = 0.5; // 120 BPM
+constexpr double gridStart = 1.0;   // bars start at 1, 3, 5 ... so 25, 39 and 55 s open a bar
+constexpr double stepSeconds = beatSeconds / 4;
+constexpr double pi = 3.14159265358979323846;
+constexpr float targetLufs = -14.0f;
+constexpr float peakCeiling = 0.72f; // sample-peak ceiling (-2.9 dBFS), leaves room for the codec
 
 double stepTime(int bar, int step) {
-    return kGridStart + bar * 4 * kBeat + step * kStep;
+    return gridStart + bar * 4 * beatSeconds + step * stepSeconds;
 }
 float midiHz(float note) {
     return 440.f * std::pow(2.f, (note - 69) / 12.f);
@@ -47,8 +47,8 @@ struct Noise {
 struct Svf {
     float ic1 = 0, ic2 = 0, a1 = 0, a2 = 0, a3 = 0, k = 0;
     void set(float cutoff, float res) {
-        cutoff = std::clamp(cutoff, 20.f, kRate * 0.45f);
-        float g = std::tan(float(kPi) * cutoff / kRate);
+        cutoff = std::clamp(cutoff, 20.f, rate * 0.45f);
+        float g = std::tan(float(pi) * cutoff / rate);
         k = 2 - 2 * res;
         a1 = 1 / (1 + g * (g + k));
         a2 = g * a1;
@@ -90,11 +90,11 @@ struct Saw {
 
 struct Stereo {
     std::vector<float> l, r;
-    Stereo() : l(kFrames, 0.f), r(kFrames, 0.f) {}
+    Stereo() : l(frames, 0.f), r(frames, 0.f) {}
     void add(int i, float v, float pan) { // pan -1 left .. 1 right, equal power
-        if (i < 0 || i >= kFrames)
+        if (i < 0 || i >= frames)
             return;
-        float a = (pan + 1) * float(kPi) / 4;
+        float a = (pan + 1) * float(pi) / 4;
         l[i] += v * std::cos(a);
         r[i] += v * std::sin(a);
     }
@@ -103,30 +103,30 @@ struct Stereo {
 // Every instrument adds into these buses. The music bus is ducked by the kick.
 struct Mix {
     Stereo drums, music, reverbSend, delaySend;
-    std::vector<float> duck = std::vector<float>(kFrames, 1.f);
+    std::vector<float> duck = std::vector<float>(frames, 1.f);
     uint32_t seed = 1;
 };
 
 int frameAt(double t) {
-    return int(std::lround(t * kRate));
+    return int(std::lround(t * rate));
 }
 
 void kick(Mix& mix, double t0, float velocity) {
-    int start = frameAt(t0), length = int(0.45 * kRate);
+    int start = frameAt(t0), length = int(0.45 * rate);
     float phase = 0;
     Noise noise(mix.seed++);
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
+        float t = float(n) / rate;
         float freq = 46 + 120 * std::exp(-t * 28) + 500 * std::exp(-t * 400);
-        phase += freq / kRate;
-        float body = std::sin(2 * float(kPi) * phase) * std::exp(-t * 6.5f);
+        phase += freq / rate;
+        float body = std::sin(2 * float(pi) * phase) * std::exp(-t * 6.5f);
         float click = noise.next() * std::exp(-t * 900) * 0.5f;
         float v = std::tanh(1.6f * (body + click)) * velocity;
         mix.drums.add(start + n, v, 0);
     }
     // Side-chain: the music bus ducks under every kick and recovers in ~200 ms.
-    for (int n = 0; n < int(0.3 * kRate) && start + n < kFrames; ++n) {
-        float t = float(n) / kRate;
+    for (int n = 0; n < int(0.3 * rate) && start + n < frames; ++n) {
+        float t = float(n) / rate;
         float attack = std::min(1.f, t / 0.004f);
         mix.duck[start + n] =
             std::min(mix.duck[start + n], 1 - 0.55f * velocity * attack * std::exp(-t * 12));
@@ -134,15 +134,15 @@ void kick(Mix& mix, double t0, float velocity) {
 }
 
 void snare(Mix& mix, double t0, float velocity, float pan = 0) {
-    int start = frameAt(t0), length = int(0.3 * kRate);
+    int start = frameAt(t0), length = int(0.3 * rate);
     Noise noise(mix.seed++);
     Svf band;
     band.set(2200, 0.3f);
     float phase = 0;
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
-        phase += (180 + 60 * std::exp(-t * 40)) / kRate;
-        float tone = std::sin(2 * float(kPi) * phase) * std::exp(-t * 25) * 0.6f;
+        float t = float(n) / rate;
+        phase += (180 + 60 * std::exp(-t * 40)) / rate;
+        float tone = std::sin(2 * float(pi) * phase) * std::exp(-t * 25) * 0.6f;
         float b, h;
         band.run(noise.next(), &b, &h);
         float rattle = (0.6f * b + 0.5f * h) * std::exp(-t * 16);
@@ -153,20 +153,20 @@ void snare(Mix& mix, double t0, float velocity, float pan = 0) {
 }
 
 void clap(Mix& mix, double t0, float velocity) {
-    int start = frameAt(t0), length = int(0.35 * kRate);
+    int start = frameAt(t0), length = int(0.35 * rate);
     Noise noise(mix.seed++);
     Svf left, right;
     left.set(1300, 0.5f);
     right.set(1450, 0.5f);
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
+        float t = float(n) / rate;
         // Three quick slaps, then the room tail.
         float env = t < 0.03f ? std::exp(-std::fmod(t, 0.01f) * 300) : std::exp(-(t - 0.03f) * 14);
         float bl, br;
         left.run(noise.next(), &bl);
         right.run(noise.next(), &br);
         int i = start + n;
-        if (i < kFrames) {
+        if (i < frames) {
             mix.drums.l[i] += 1.6f * bl * env * velocity;
             mix.drums.r[i] += 1.6f * br * env * velocity;
             mix.reverbSend.l[i] += 0.5f * bl * env * velocity;
@@ -176,13 +176,13 @@ void clap(Mix& mix, double t0, float velocity) {
 }
 
 void hat(Mix& mix, double t0, float velocity, bool open, float pan) {
-    int start = frameAt(t0), length = int((open ? 0.5 : 0.09) * kRate);
+    int start = frameAt(t0), length = int((open ? 0.5 : 0.09) * rate);
     Noise noise(mix.seed++);
     Svf high;
     high.set(open ? 7000 : 8500, 0.2f);
     float decay = open ? 7 : 55;
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
+        float t = float(n) / rate;
         float h;
         high.run(noise.next(), nullptr, &h);
         float v = h * std::exp(-t * decay) * velocity * 0.5f;
@@ -193,7 +193,7 @@ void hat(Mix& mix, double t0, float velocity, bool open, float pan) {
 }
 
 void crash(Mix& mix, double t0, float velocity) {
-    int start = frameAt(t0), length = int(2.6 * kRate);
+    int start = frameAt(t0), length = int(2.6 * rate);
     Noise left(mix.seed++), right(mix.seed++);
     Svf hl, hr;
     hl.set(4200, 0.1f);
@@ -201,19 +201,19 @@ void crash(Mix& mix, double t0, float velocity) {
     float phase[3] = {0, 0, 0};
     const float partials[3] = {427.f, 613.f, 1091.f};
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
+        float t = float(n) / rate;
         float metal = 0;
         for (int p = 0; p < 3; ++p) {
-            phase[p] += partials[p] / kRate;
-            metal += std::sin(2 * float(kPi) * phase[p] +
-                              3 * std::sin(7.13f * 2 * float(kPi) * phase[p]));
+            phase[p] += partials[p] / rate;
+            metal +=
+                std::sin(2 * float(pi) * phase[p] + 3 * std::sin(7.13f * 2 * float(pi) * phase[p]));
         }
         float env = std::exp(-t * 1.6f) * std::min(1.f, t / 0.002f);
         float sl, sr;
         hl.run(left.next() + 0.15f * metal, nullptr, &sl);
         hr.run(right.next() + 0.15f * metal, nullptr, &sr);
         int i = start + n;
-        if (i < kFrames) {
+        if (i < frames) {
             mix.drums.l[i] += 0.45f * sl * env * velocity;
             mix.drums.r[i] += 0.45f * sr * env * velocity;
             mix.reverbSend.l[i] += 0.15f * sl * env * velocity;
@@ -224,12 +224,12 @@ void crash(Mix& mix, double t0, float velocity) {
 
 // A low sine boom for section downbeats.
 void boom(Mix& mix, double t0, float velocity) {
-    int start = frameAt(t0), length = int(1.6 * kRate);
+    int start = frameAt(t0), length = int(1.6 * rate);
     float phase = 0;
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
-        phase += (38 + 50 * std::exp(-t * 6)) / kRate;
-        mix.drums.add(start + n, std::sin(2 * float(kPi) * phase) * std::exp(-t * 2.2f) * velocity,
+        float t = float(n) / rate;
+        phase += (38 + 50 * std::exp(-t * 6)) / rate;
+        mix.drums.add(start + n, std::sin(2 * float(pi) * phase) * std::exp(-t * 2.2f) * velocity,
                       0);
     }
 }
@@ -260,22 +260,22 @@ void riser(Mix& mix, double t0, double t1, float velocity) {
 // Saw bass with a sub sine and an enveloped resonant low-pass.
 void bass(Mix& mix, double t0, double duration, float note, float velocity, float cutoff,
           float envelope) {
-    int start = frameAt(t0), hold = int(duration * kRate), length = hold + int(0.03 * kRate);
+    int start = frameAt(t0), hold = int(duration * rate), length = hold + int(0.03 * rate);
     Saw saw1, saw2;
     float subPhase = 0;
     Svf filter;
     float f = midiHz(note);
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
+        float t = float(n) / rate;
         if (n % 16 == 0)
             filter.set(cutoff * (1 + envelope * std::exp(-t * 14)), 0.55f);
-        subPhase += f / kRate;
-        float osc = 0.5f * (saw1.next(f / kRate) + saw2.next(f * 1.006f / kRate));
-        float v = filter.run(osc) + 0.6f * std::sin(2 * float(kPi) * subPhase);
+        subPhase += f / rate;
+        float osc = 0.5f * (saw1.next(f / rate) + saw2.next(f * 1.006f / rate));
+        float v = filter.run(osc) + 0.6f * std::sin(2 * float(pi) * subPhase);
         float amp = std::min(1.f, t / 0.003f) *
-                    (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.03f * kRate)));
+                    (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.03f * rate)));
         int i = start + n;
-        if (i < kFrames) {
+        if (i < frames) {
             mix.music.l[i] += v * amp * velocity;
             mix.music.r[i] += v * amp * velocity;
         }
@@ -285,7 +285,7 @@ void bass(Mix& mix, double t0, double duration, float note, float velocity, floa
 // A chord of detuned saws through a low-pass, with slow attack and release.
 void pad(Mix& mix, double t0, double duration, const std::vector<float>& notes, float velocity,
          float cutoffStart, float cutoffEnd, float attack = 0.6f, float release = 1.2f) {
-    int start = frameAt(t0), hold = int(duration * kRate), length = hold + int(release * kRate);
+    int start = frameAt(t0), hold = int(duration * rate), length = hold + int(release * rate);
     for (size_t k = 0; k < notes.size(); ++k) {
         float f = midiHz(notes[k]);
         Saw saws[6];
@@ -294,7 +294,7 @@ void pad(Mix& mix, double t0, double duration, const std::vector<float>& notes, 
         const float detune[6] = {-0.011f, 0.0f, 0.009f, -0.006f, 0.004f, 0.013f};
         Svf fl, fr;
         for (int n = 0; n < length; ++n) {
-            float t = float(n) / kRate;
+            float t = float(n) / rate;
             if (n % 32 == 0) {
                 float x = std::min(1.f, float(n) / std::max(1, hold));
                 float cutoff = cutoffStart * std::pow(cutoffEnd / cutoffStart, x);
@@ -303,14 +303,14 @@ void pad(Mix& mix, double t0, double duration, const std::vector<float>& notes, 
             }
             float l = 0, r = 0;
             for (int s = 0; s < 3; ++s) {
-                l += saws[s].next(f * (1 + detune[s]) / kRate);
-                r += saws[s + 3].next(f * (1 + detune[s + 3]) / kRate);
+                l += saws[s].next(f * (1 + detune[s]) / rate);
+                r += saws[s + 3].next(f * (1 + detune[s + 3]) / rate);
             }
             float amp = std::min(1.f, t / attack) *
-                        (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (release * kRate)));
+                        (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (release * rate)));
             float vl = fl.run(l) * amp * velocity * 0.2f, vr = fr.run(r) * amp * velocity * 0.2f;
             int i = start + n;
-            if (i < kFrames) {
+            if (i < frames) {
                 mix.music.l[i] += vl;
                 mix.music.r[i] += vr;
                 mix.reverbSend.l[i] += vl * 0.5f;
@@ -323,16 +323,16 @@ void pad(Mix& mix, double t0, double duration, const std::vector<float>& notes, 
 // Plucked square-ish synth with a fast filter envelope, sent to the delay.
 void pluck(Mix& mix, double t0, float note, float velocity, float cutoff, float pan,
            float decay = 9) {
-    int start = frameAt(t0), length = int(0.6 * kRate);
+    int start = frameAt(t0), length = int(0.6 * rate);
     Saw a, b;
     Svf filter;
     float f = midiHz(note);
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
+        float t = float(n) / rate;
         if (n % 16 == 0)
             filter.set(cutoff * (1 + 6 * std::exp(-t * 30)), 0.4f);
         float osc =
-            a.next(f / kRate) - b.next(f / kRate * 1.0015f) * 0.9f; // near-square from two saws
+            a.next(f / rate) - b.next(f / rate * 1.0015f) * 0.9f; // near-square from two saws
         float v =
             filter.run(osc) * std::exp(-t * decay) * std::min(1.f, t / 0.002f) * velocity * 0.35f;
         mix.music.add(start + n, v, pan);
@@ -343,19 +343,19 @@ void pluck(Mix& mix, double t0, float note, float velocity, float cutoff, float 
 
 // A saw lead with vibrato that grows over each note.
 void lead(Mix& mix, double t0, double duration, float note, float velocity, float cutoff) {
-    int start = frameAt(t0), hold = int(duration * kRate), length = hold + int(0.15 * kRate);
+    int start = frameAt(t0), hold = int(duration * rate), length = hold + int(0.15 * rate);
     Saw a, b;
     Svf filter;
     float f = midiHz(note), vibrato = 0;
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
-        vibrato += 5.5f / kRate;
-        float bend = 1 + 0.006f * std::min(1.f, t / 0.4f) * std::sin(2 * float(kPi) * vibrato);
+        float t = float(n) / rate;
+        vibrato += 5.5f / rate;
+        float bend = 1 + 0.006f * std::min(1.f, t / 0.4f) * std::sin(2 * float(pi) * vibrato);
         if (n % 16 == 0)
             filter.set(cutoff * (1 + 2 * std::exp(-t * 8)), 0.35f);
-        float osc = a.next(f * bend / kRate) + 0.7f * b.next(f * bend * 2.003f / kRate);
+        float osc = a.next(f * bend / rate) + 0.7f * b.next(f * bend * 2.003f / rate);
         float amp = std::min(1.f, t / 0.01f) *
-                    (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.15f * kRate)));
+                    (n < hold ? 1 : std::max(0.f, 1 - float(n - hold) / (0.15f * rate)));
         float v = filter.run(osc) * amp * velocity * 0.22f;
         mix.music.add(start + n, v, 0.15f);
         mix.delaySend.add(start + n, v * 0.5f, 0.15f);
@@ -365,14 +365,14 @@ void lead(Mix& mix, double t0, double duration, float note, float velocity, floa
 
 // FM bell: a sine carrier with an inharmonic modulator whose depth decays.
 void bell(Mix& mix, double t0, float note, float velocity, float pan) {
-    int start = frameAt(t0), length = int(3.0 * kRate);
+    int start = frameAt(t0), length = int(3.0 * rate);
     float f = midiHz(note), pc = 0, pm = 0;
     for (int n = 0; n < length; ++n) {
-        float t = float(n) / kRate;
-        pc += f / kRate;
-        pm += f * 3.5f / kRate;
+        float t = float(n) / rate;
+        pc += f / rate;
+        pm += f * 3.5f / rate;
         float index = 2.2f * std::exp(-t * 3);
-        float v = std::sin(2 * float(kPi) * pc + index * std::sin(2 * float(kPi) * pm));
+        float v = std::sin(2 * float(pi) * pc + index * std::sin(2 * float(pi) * pm));
         v *= std::exp(-t * 1.8f) * std::min(1.f, t / 0.003f) * velocity * 0.3f;
         mix.music.add(start + n, v, pan);
         mix.reverbSend.add(start + n, v * 0.7f, pan);
@@ -383,8 +383,8 @@ void bell(Mix& mix, double t0, float note, float velocity, float pan) {
 // ---- Harmony and patterns --------------------------------------------------
 
 // One chord per bar: Am, F, C, G. Roots as MIDI notes in the bass octave.
-const float kRoots[4] = {45, 41, 48, 43};
-const float kTriads[4][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
+const float roots[4] = {45, 41, 48, 43};
+const float triads[4][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62}};
 
 int chordOf(int bar) {
     return ((bar % 4) + 4) % 4;
@@ -392,8 +392,8 @@ int chordOf(int bar) {
 
 std::vector<float> padVoicing(int bar, int octave) {
     int c = chordOf(bar);
-    return {kRoots[c] + 12, kTriads[c][0] + 12 * octave, kTriads[c][1] + 12 * octave,
-            kTriads[c][2] + 12 * octave};
+    return {roots[c] + 12, triads[c][0] + 12 * octave, triads[c][1] + 12 * octave,
+            triads[c][2] + 12 * octave};
 }
 
 struct MelodyNote {
@@ -401,16 +401,16 @@ struct MelodyNote {
     float note;
 };
 // Four bars of 16 steps over Am, F, C, G.
-const MelodyNote kMelody[] = {
+const MelodyNote melodyNotes[] = {
     {0, 3, 69},  {3, 3, 72},  {6, 2, 76},  {8, 2, 74},  {10, 2, 72}, {12, 4, 69},
     {16, 2, 69}, {18, 2, 72}, {20, 4, 77}, {24, 2, 76}, {26, 2, 72}, {28, 4, 69},
     {32, 3, 67}, {35, 3, 72}, {38, 2, 76}, {40, 4, 79}, {44, 2, 76}, {46, 2, 74},
     {48, 3, 74}, {51, 3, 71}, {54, 2, 67}, {56, 6, 69},
 };
 
-// Bar index on the grid for a time in seconds (bars start at kGridStart).
+// Bar index on the grid for a time in seconds (bars start at gridStart).
 int barAt(double t) {
-    return int(std::floor((t - kGridStart) / (4 * kBeat)));
+    return int(std::floor((t - gridStart) / (4 * beatSeconds)));
 }
 
 void drumsBar(Mix& mix, int bar, bool kicks, bool claps, bool hats, bool openHats, float hatLevel) {
@@ -434,7 +434,7 @@ void snareRoll(Mix& mix, double t0, double t1) {
     for (double t = t0; t < t1 - 1e-6;) {
         float x = float((t - t0) / (t1 - t0));
         snare(mix, t, 0.2f + 0.6f * x, 0.3f * std::sin(float(t) * 9));
-        t += x < 0.5f ? kStep : kStep / 2;
+        t += x < 0.5f ? stepSeconds : stepSeconds / 2;
     }
 }
 
@@ -442,11 +442,11 @@ void drivingBassBar(Mix& mix, int bar, float cutoff, float envelope) {
     // Sixteenths on the root with octave jumps; the first step of each beat
     // is left to the kick.
     static const int octave[16] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1};
-    float root = kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46 ? 1 : 0);
+    float root = roots[chordOf(bar)] - 12 * (roots[chordOf(bar)] > 46 ? 1 : 0);
     for (int step = 0; step < 16; ++step) {
         if (step % 4 == 0)
             continue;
-        bass(mix, stepTime(bar, step), kStep * 0.8, root + 12 * octave[step], 0.55f, cutoff,
+        bass(mix, stepTime(bar, step), stepSeconds * 0.8, root + 12 * octave[step], 0.55f, cutoff,
              envelope);
     }
 }
@@ -456,7 +456,7 @@ void arpBar(Mix& mix, int bar, float velocity, float cutoff, int octave) {
     int c = chordOf(bar);
     for (int step = 0; step < 16; ++step) {
         int k = order[step % 8];
-        float note = (k == 3 ? kTriads[c][0] + 12 : kTriads[c][k]) + 12 * octave;
+        float note = (k == 3 ? triads[c][0] + 12 : triads[c][k]) + 12 * octave;
         pluck(mix, stepTime(bar, step), note, velocity * (step % 4 == 0 ? 1 : 0.7f), cutoff,
               step % 2 ? 0.5f : -0.5f);
     }
@@ -464,11 +464,11 @@ void arpBar(Mix& mix, int bar, float velocity, float cutoff, int octave) {
 
 void melody(Mix& mix, int firstBar, int bars, float velocity, float cutoff, int transpose) {
     for (int bar = firstBar; bar < firstBar + bars; ++bar)
-        for (const MelodyNote& m : kMelody) {
+        for (const MelodyNote& m : melodyNotes) {
             if (m.step / 16 != ((bar - firstBar) % 4))
                 continue;
             double t = stepTime(bar - (m.step / 16), m.step);
-            lead(mix, t, m.length * kStep * 0.92, m.note + transpose, velocity, cutoff);
+            lead(mix, t, m.length * stepSeconds * 0.92, m.note + transpose, velocity, cutoff);
         }
 }
 
@@ -497,12 +497,12 @@ void compose(Mix& mix) {
             if (step % 4 == 0)
                 kick(mix, t, 0.9f);
             if (t >= 5.0 - 1e-6 && step % 4 == 2)
-                bass(mix, t, kStep * 1.6, kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46),
-                     0.6f, 250 + 900 * x, 3);
+                bass(mix, t, stepSeconds * 1.6,
+                     roots[chordOf(bar)] - 12 * (roots[chordOf(bar)] > 46), 0.6f, 250 + 900 * x, 3);
             if (t >= 8.0 - 1e-6 && step % 2 == 1)
                 hat(mix, t, 0.35f + 0.35f * x, false, step % 4 == 1 ? -0.3f : 0.3f);
             if (t >= 9.0 - 1e-6 && step % 2 == 0)
-                pluck(mix, t, kTriads[chordOf(bar)][(step / 2) % 3] + 12, 0.45f + 0.3f * x,
+                pluck(mix, t, triads[chordOf(bar)][(step / 2) % 3] + 12, 0.45f + 0.3f * x,
                       700 + 1800 * x, step % 4 ? 0.6f : -0.6f);
             if (t >= 12.0 - 1e-6 && (step == 4 || step == 12))
                 clap(mix, t, 0.5f);
@@ -519,14 +519,14 @@ void compose(Mix& mix) {
         double start = std::max(stepTime(bar, 0), 15.3);
         pad(mix, start, stepTime(bar + 1, 0) - start, padVoicing(bar, 1), 0.42f, 900, 3200, 0.3f,
             1.5f);
-        bass(mix, start, stepTime(bar + 1, 0) - start - 0.05, kRoots[chordOf(bar)] - 12, 0.35f, 180,
+        bass(mix, start, stepTime(bar + 1, 0) - start - 0.05, roots[chordOf(bar)] - 12, 0.35f, 180,
              0.5f);
         for (int step = 0; step < 16; step += 3)
             if (stepTime(bar, step) >= 15.3)
-                pluck(mix, stepTime(bar, step), kTriads[chordOf(bar)][(step / 3) % 3] + 24, 0.25f,
+                pluck(mix, stepTime(bar, step), triads[chordOf(bar)][(step / 3) % 3] + 24, 0.25f,
                       1800, (step / 3) % 2 ? 0.7f : -0.7f, 6);
     }
-    for (const MelodyNote& m : kMelody) {
+    for (const MelodyNote& m : melodyNotes) {
         double t = stepTime(barAt(17.0), m.step);
         if (t < 23.0)
             bell(mix, t, m.note + 12, 0.35f, 0.2f);
@@ -543,7 +543,8 @@ void compose(Mix& mix) {
         drumsBar(mix, bar, true, true, true, true, 1.5f);
         drivingBassBar(mix, bar, 300 + 40 * i, 4.5f);
         arpBar(mix, bar, 0.4f, 1500 + 150 * i, 1);
-        pad(mix, stepTime(bar, 0), 4 * kBeat, padVoicing(bar, 1), 0.45f, 1500, 2500, 0.05f, 0.3f);
+        pad(mix, stepTime(bar, 0), 4 * beatSeconds, padVoicing(bar, 1), 0.45f, 1500, 2500, 0.05f,
+            0.3f);
         if (i % 2 == 0)
             crash(mix, stepTime(bar, 0), i == 0 ? 1.0f : 0.6f);
     }
@@ -555,13 +556,13 @@ void compose(Mix& mix) {
     boom(mix, 39.0, 0.8f);
     for (int bar = barAt(39.0); bar <= barAt(45.9); ++bar) {
         double start = stepTime(bar, 0);
-        pad(mix, start, 4 * kBeat, padVoicing(bar, 0), 0.4f, 600, 1400, 0.5f, 1.6f);
-        bass(mix, start, 4 * kBeat - 0.1, kRoots[chordOf(bar)] - 12, 0.3f, 150, 0.3f);
+        pad(mix, start, 4 * beatSeconds, padVoicing(bar, 0), 0.4f, 600, 1400, 0.5f, 1.6f);
+        bass(mix, start, 4 * beatSeconds - 0.1, roots[chordOf(bar)] - 12, 0.3f, 150, 0.3f);
     }
     for (int i = 0; i < 12; ++i) {
         double t = 39.5 + i * 0.5;
         int bar = barAt(t);
-        bell(mix, t, kTriads[chordOf(bar)][i % 3] + 24 - (i % 4 == 3 ? 12 : 0), 0.35f,
+        bell(mix, t, triads[chordOf(bar)][i % 3] + 24 - (i % 4 == 3 ? 12 : 0), 0.35f,
              i % 2 ? 0.6f : -0.6f);
     }
     riser(mix, 44.4, 46.0, 0.45f);
@@ -579,13 +580,14 @@ void compose(Mix& mix) {
             if (step % (fourFloor ? 4 : 8) == 0)
                 kick(mix, t, 0.95f);
             if (t >= 47.0 - 1e-6 && step % 4 == 2)
-                bass(mix, t, kStep * 1.6, kRoots[chordOf(bar)] - 12 * (kRoots[chordOf(bar)] > 46),
-                     0.6f, 300 + 1200 * x, 3);
+                bass(mix, t, stepSeconds * 1.6,
+                     roots[chordOf(bar)] - 12 * (roots[chordOf(bar)] > 46), 0.6f, 300 + 1200 * x,
+                     3);
             if (t >= 49.0 - 1e-6 && step % 2 == 1)
                 hat(mix, t, 0.5f + 0.4f * x, false, step % 4 == 1 ? -0.3f : 0.3f);
             if (t >= 51.0 - 1e-6 && (step == 4 || step == 12))
                 clap(mix, t, 0.55f);
-            pluck(mix, t, kTriads[chordOf(bar)][step % 3] + 12 * (1 + (step % 8 == 7)),
+            pluck(mix, t, triads[chordOf(bar)][step % 3] + 12 * (1 + (step % 8 == 7)),
                   0.35f + 0.3f * x, 600 + 3500 * x * x, step % 2 ? 0.5f : -0.5f);
         }
         double start = std::max(stepTime(bar, 0), 46.0);
@@ -602,7 +604,8 @@ void compose(Mix& mix) {
         drumsBar(mix, bar, true, true, true, true, 1.6f);
         drivingBassBar(mix, bar, 700, 5.0f);
         arpBar(mix, bar, 0.45f, 2800, 1);
-        pad(mix, stepTime(bar, 0), 4 * kBeat, padVoicing(bar, 1), 0.55f, 2000, 3500, 0.05f, 0.3f);
+        pad(mix, stepTime(bar, 0), 4 * beatSeconds, padVoicing(bar, 1), 0.55f, 2000, 3500, 0.05f,
+            0.3f);
         crash(mix, stepTime(bar, 0), 0.8f);
     }
     melody(mix, barAt(55.0), 3, 0.85f, 3200, 12);
@@ -617,12 +620,12 @@ void compose(Mix& mix) {
 
 // Stereo ping-pong delay of a dotted eighth.
 void applyDelay(Mix& mix) {
-    int length = int(0.375 * kRate);
+    int length = int(0.375 * rate);
     std::vector<float> left(length, 0.f), right(length, 0.f);
     Svf toneL, toneR;
     toneL.set(3500, 0);
     toneR.set(3500, 0);
-    for (int i = 0, p = 0; i < kFrames; ++i, p = (p + 1) % length) {
+    for (int i = 0, p = 0; i < frames; ++i, p = (p + 1) % length) {
         float outL = left[p], outR = right[p];
         float inMono = 0.5f * (mix.delaySend.l[i] + mix.delaySend.r[i]);
         left[p] = inMono + toneR.run(outR) * 0.45f; // crossing feedback bounces left-right
@@ -644,12 +647,12 @@ void applyReverb(const Stereo& send, Stereo& out) {
         const std::vector<float>& in = channel ? send.r : send.l;
         std::vector<float>& target = channel ? out.r : out.l;
         int spread = channel ? 23 : 0;
-        std::vector<float> sum(kFrames, 0.f);
+        std::vector<float> sum(frames, 0.f);
         for (int c = 0; c < 8; ++c) {
             std::vector<float> buffer(combs[c] + spread, 0.f);
             float store = 0;
             size_t p = 0;
-            for (int i = 0; i < kFrames; ++i) {
+            for (int i = 0; i < frames; ++i) {
                 float y = buffer[p];
                 store = y * (1 - damping) + store * damping;
                 buffer[p] = in[i] * 0.015f + store * feedback;
@@ -661,7 +664,7 @@ void applyReverb(const Stereo& send, Stereo& out) {
         for (int a = 0; a < 4; ++a) {
             std::vector<float> buffer(allpasses[a] + spread, 0.f);
             size_t p = 0;
-            for (int i = 0; i < kFrames; ++i) {
+            for (int i = 0; i < frames; ++i) {
                 float b = buffer[p];
                 buffer[p] = sum[i] + b * 0.5f;
                 sum[i] = b - sum[i];
@@ -669,7 +672,7 @@ void applyReverb(const Stereo& send, Stereo& out) {
                     p = 0;
             }
         }
-        for (int i = 0; i < kFrames; ++i)
+        for (int i = 0; i < frames; ++i)
             target[i] += sum[i] * wet * 3;
     }
 }
@@ -687,24 +690,23 @@ struct Biquad {
 // Integrated loudness (ITU-R BS.1770: K-weighting, 400 ms blocks with 75 %
 // overlap, absolute gate at -70 LUFS and relative gate at -10 LU), in LUFS.
 double integratedLoudness(const Stereo& s) {
-    std::vector<double> power(kFrames / 4410 + 1,
+    std::vector<double> power(frames / 4410 + 1,
                               0.0); // mean square per 100 ms, both channels summed
     for (int channel = 0; channel < 2; ++channel) {
         const std::vector<float>& x = channel ? s.r : s.l;
         // Pre-filter: high shelf (+4 dB above ~1.7 kHz) then the RLB high-pass.
         double gainDb = 3.999843853973347, q = 0.7071752369554196, fc = 1681.974450955533;
-        double a = std::pow(10, gainDb / 40), w = 2 * kPi * fc / kRate,
-               alpha = std::sin(w) / (2 * q);
+        double a = std::pow(10, gainDb / 40), w = 2 * pi * fc / rate, alpha = std::sin(w) / (2 * q);
         double cw = std::cos(w), sa = 2 * std::sqrt(a) * alpha;
         double a0 = (a + 1) - (a - 1) * cw + sa;
         Biquad shelf{a * ((a + 1) + (a - 1) * cw + sa) / a0, -2 * a * ((a - 1) + (a + 1) * cw) / a0,
                      a * ((a + 1) + (a - 1) * cw - sa) / a0, 2 * ((a - 1) - (a + 1) * cw) / a0,
                      ((a + 1) - (a - 1) * cw - sa) / a0};
         double fh = 38.13547087602444, qh = 0.5003270373238773;
-        double wh = 2 * kPi * fh / kRate, ah = std::sin(wh) / (2 * qh), ch = std::cos(wh);
+        double wh = 2 * pi * fh / rate, ah = std::sin(wh) / (2 * qh), ch = std::cos(wh);
         Biquad highPass{(1 + ch) / 2 / (1 + ah), -(1 + ch) / (1 + ah), (1 + ch) / 2 / (1 + ah),
                         -2 * ch / (1 + ah), (1 - ah) / (1 + ah)};
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             double y = highPass.run(shelf.run(x[i]));
             power[i / 4410] += y * y / 4410;
         }
@@ -728,22 +730,22 @@ double integratedLoudness(const Stereo& s) {
 // Look-ahead peak limiter: the gain never lets a sample exceed the ceiling,
 // reaches its minimum over 3 ms before the peak and recovers over ~80 ms.
 void limit(Stereo& s, float ceiling) {
-    const int window = int(0.003 * kRate);
-    std::vector<float> need(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
+    const int window = int(0.003 * rate);
+    std::vector<float> need(frames);
+    for (int i = 0; i < frames; ++i) {
         float peak = std::max(std::abs(s.l[i]), std::abs(s.r[i]));
         need[i] = peak > ceiling ? ceiling / peak : 1.f;
     }
-    std::vector<float> ahead(kFrames);
-    for (int i = kFrames - 1; i >= 0; --i) { // minimum of need[i .. i + window)
+    std::vector<float> ahead(frames);
+    for (int i = frames - 1; i >= 0; --i) { // minimum of need[i .. i + window)
         float m = need[i];
-        for (int k = 1; k < window && i + k < kFrames && m > need[i + k] - 1; ++k)
+        for (int k = 1; k < window && i + k < frames && m > need[i + k] - 1; ++k)
             m = std::min(m, need[i + k]);
         ahead[i] = m;
     }
     double sum = 0;
-    float gain = 1, release = 1 - std::exp(-1.f / (0.08f * kRate));
-    for (int i = 0; i < kFrames; ++i) {
+    float gain = 1, release = 1 - std::exp(-1.f / (0.08f * rate));
+    for (int i = 0; i < frames; ++i) {
         sum += ahead[i] - (i >= window ? ahead[i - window] : 1.f);
         float smooth = float((sum + window) / window);
         smooth =
@@ -758,28 +760,28 @@ Stereo master(Mix& mix) {
     applyDelay(mix);
     Stereo out;
     applyReverb(mix.reverbSend, out);
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         out.l[i] += mix.drums.l[i] + mix.music.l[i] * mix.duck[i];
         out.r[i] += mix.drums.r[i] + mix.music.r[i] * mix.duck[i];
     }
     // Fade the tail to silence over the last two seconds (after the show ends).
-    for (int i = int(62.0 * kRate); i < kFrames; ++i) {
-        float k = float(kFrames - i) / (2.0f * kRate);
+    for (int i = int(62.0 * rate); i < frames; ++i) {
+        float k = float(frames - i) / (2.0f * rate);
         out.l[i] *= k * k;
         out.r[i] *= k * k;
     }
     // Level: a gain to the target loudness, the limiter, then the gain once
     // more corrected by what the limiter took, and the limiter again.
-    float gain = float(std::pow(10.0, (kTargetLufs - integratedLoudness(out)) / 20));
+    float gain = float(std::pow(10.0, (targetLufs - integratedLoudness(out)) / 20));
     Stereo levelled;
     for (int round = 0; round < 2; ++round) {
         levelled = out;
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             levelled.l[i] *= gain;
             levelled.r[i] *= gain;
         }
-        limit(levelled, kCeiling);
-        gain *= float(std::pow(10.0, (kTargetLufs - integratedLoudness(levelled)) / 20));
+        limit(levelled, peakCeiling);
+        gain *= float(std::pow(10.0, (targetLufs - integratedLoudness(levelled)) / 20));
     }
     return levelled;
 }
@@ -787,7 +789,7 @@ Stereo master(Mix& mix) {
 Bytes encode(const Stereo& s) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, kRate, 0.5f) != 0) {
+    if (vorbis_encode_init_vbr(&info, 2, rate, 0.5f) != 0) {
         std::fprintf(stderr, "assetgen: vorbis encoder set-up failed\n");
         std::exit(1);
     }
@@ -827,8 +829,8 @@ Bytes encode(const Stereo& s) {
         }
     };
     const int chunk = 4096;
-    for (int offset = 0; offset < kFrames; offset += chunk) {
-        int n = std::min(chunk, kFrames - offset);
+    for (int offset = 0; offset < frames; offset += chunk) {
+        int n = std::min(chunk, frames - offset);
         float** buffer = vorbis_analysis_buffer(&dsp, n);
         std::copy(s.l.begin() + offset, s.l.begin() + offset + n, buffer[0]);
         std::copy(s.r.begin() + offset, s.r.begin() + offset + n, buffer[1]);

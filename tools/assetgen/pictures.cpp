@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-constexpr int kQuality = 92;
+constexpr int screenWidth = 1024, screenHeight = 768;
+constexpr int quality = 92;
 
 // Text with a soft dark shadow, a coloured glow and a per-pixel fill, centred
 // on centreX with its baseline at baselineY.
@@ -81,7 +81,7 @@ void vignette(Canvas& canvas, float strength) {
 } // namespace
 
 Bytes makeTitlePicture() {
-    Canvas canvas(kScreenWidth, kScreenHeight);
+    Canvas canvas(screenWidth, screenHeight);
     Typeface typeface(fontPath());
     const float horizon = 440;
     canvas.shade([&](float x, float y, Rgb) { return nebulaSky(x, y, horizon, 11); });
@@ -176,7 +176,7 @@ Bytes makeTitlePicture() {
         float reflection =
             std::exp(-std::pow((x - sunX) / (60 + dy * 0.5f), 2.f)) * std::exp(-dy / 160);
         floor = floor + hexColour(0xff4f8a) * reflection * (0.5f + 0.5f * std::sin(dy * 0.9f));
-        float u = (x - kScreenWidth / 2.f) / dy;
+        float u = (x - screenWidth / 2.f) / dy;
         float spacing = 1.1f;
         float du = std::abs(u / spacing - std::round(u / spacing)) * spacing * dy;
         float v = 900 / dy;
@@ -202,11 +202,11 @@ Bytes makeTitlePicture() {
                          hexColour(0xffffff) * 0.15f * std::sin(x * 0.05f);
               });
     vignette(canvas, 0.35f);
-    return canvas.toJpeg(kQuality);
+    return canvas.toJpeg(quality);
 }
 
 Bytes makeKelvoPicture() {
-    Canvas canvas(kScreenWidth, kScreenHeight);
+    Canvas canvas(screenWidth, screenHeight);
     Typeface typeface(fontPath());
     const float shore = 560;
     // Aurora curtains: vertical rays hanging from a wavy upper edge.
@@ -232,7 +232,7 @@ Bytes makeKelvoPicture() {
     std::vector<Spire> spires;
     for (int i = 0; i < 64; ++i) {
         float depth = hash01(i, 0, 44); // 0 near, 1 far
-        float x = hash01(i, 1, 44) * (kScreenWidth + 60) - 30;
+        float x = hash01(i, 1, 44) * (screenWidth + 60) - 30;
         float width = (10 + 34 * hash01(i, 2, 44)) * (1.2f - 0.7f * depth);
         float top = shore - (90 + 330 * std::pow(hash01(i, 3, 44), 1.4f)) * (1.15f - 0.6f * depth);
         spires.push_back({x, width, top, depth});
@@ -267,13 +267,13 @@ Bytes makeKelvoPicture() {
         });
     }
     // Still water: the scene mirrored with ripples and long vertical streaks.
-    for (int y = int(shore) + 1; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x) {
+    for (int y = int(shore) + 1; y < screenHeight; ++y)
+        for (int x = 0; x < screenWidth; ++x) {
             float dy = y - shore;
             float wobble =
                 2.5f * std::sin(dy * 0.12f + 1.5f * std::sin(x * 0.013f)) * (0.2f + dy / 200);
-            int sx = std::clamp(int(x + wobble), 0, kScreenWidth - 1);
-            int sy = std::clamp(int(shore - dy * 1.1f), 0, kScreenHeight - 1);
+            int sx = std::clamp(int(x + wobble), 0, screenWidth - 1);
+            int sy = std::clamp(int(shore - dy * 1.1f), 0, screenHeight - 1);
             Rgb mirrored = canvas.at(sx, sy);
             float streak = 0.7f + 0.3f * fbm(x / 3.f, dy / 90, 2, 47);
             canvas.at(x, y) =
@@ -285,14 +285,14 @@ Bytes makeKelvoPicture() {
     drawTitle(canvas, typeface, "KELVO", 40, 14, 870, 740, hexColour(0x2fff9a) * 0.4f, 6,
               [](float, float) { return hexColour(0xdfffee); });
     vignette(canvas, 0.3f);
-    return canvas.toJpeg(kQuality);
+    return canvas.toJpeg(quality);
 }
 
 Bytes makeFinalPicture() {
-    Canvas canvas(kScreenWidth, kScreenHeight);
+    Canvas canvas(screenWidth, screenHeight);
     Typeface typeface(fontPath());
     canvas.shade([&](float x, float y, Rgb) { return nebulaSky(x, y * 0.8f, 900, 51) * 0.8f; });
-    paintStars(canvas, 900, kScreenHeight, 52);
+    paintStars(canvas, 900, screenHeight, 52);
     // An eclipsed planet filling the lower part: a dark disc with a burning rim.
     const float cx = 512, cy = 1240, r = 760;
     canvas.shade([&](float x, float y, Rgb c) {
@@ -318,7 +318,7 @@ Bytes makeFinalPicture() {
     drawTitle(canvas, typeface, "greetings to everyone who still loves the fixed-function pipeline",
               17, 1, 512, 380, {0, 0, 0}, 0, [](float, float) { return hexColour(0xb8a8d8); });
     vignette(canvas, 0.3f);
-    return canvas.toJpeg(kQuality);
+    return canvas.toJpeg(quality);
 }
 
 Bytes makeVubarPicture() {
@@ -340,7 +340,7 @@ Bytes makeVubarPicture() {
         float shine = std::exp(-std::pow((inSegment - 3.5f) / 2.2f, 2.f)) * 0.35f;
         return colour * (0.08f + ledV * bevel) + Rgb{1, 1, 1} * (shine * ledV);
     });
-    return canvas.toJpeg(kQuality);
+    return canvas.toJpeg(quality);
 }
 
 Bytes makeStarPicture() {
@@ -357,7 +357,7 @@ Bytes makeStarPicture() {
         return (Rgb{1, 1, 1} * core + hexColour(0x9fc8ff) * halo + hexColour(0xcfe0ff) * flare) *
                edge;
     });
-    return canvas.toJpeg(kQuality);
+    return canvas.toJpeg(quality);
 }
 
 Bytes makeEnvmapPicture() {
@@ -416,5 +416,5 @@ Bytes makeEnvmapPicture() {
         float nz = std::sqrt(1 - rr);
         return environment(2 * nz * nx, 2 * nz * ny, 2 * nz * nz - 1);
     });
-    return canvas.toJpeg(kQuality);
+    return canvas.toJpeg(quality);
 }

@@ -24,9 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFiles[] = {"mrv7-title.jpg", "kelvo.jpg", "final.jpg",
-                              "vubar.jpg",      "star.jpg",  "envmap.jpg",
-                              "demofont.glf",   "slimy.ebr", "vorn.ogg"};
+const char* const files[] = {"mrv7-title.jpg", "kelvo.jpg",    "final.jpg", "vubar.jpg", "star.jpg",
+                             "envmap.jpg",     "demofont.glf", "slimy.ebr", "vorn.ogg"};
 
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,7 +56,7 @@ TEST(Assetgen, TwoRunsWriteIdenticalFiles) {
     fs::create_directories(second);
     ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + first.string()).c_str()), 0);
     ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + second.string()).c_str()), 0);
-    for (const char* name : kFiles) {
+    for (const char* name : files) {
         Bytes a = readFile(first / name), b = readFile(second / name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between two runs";
