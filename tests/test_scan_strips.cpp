@@ -22,6 +22,17 @@ float stripTop(int n) {
 
 } // namespace
 
+TEST_F(ScanStripsTest, FirstStripFromStateZeroSitsAtTheWorkedOutRow) {
+    // From state 0 the first draw is 38: the state becomes 2531011 = 0x269EC3,
+    // whose bits 16 to 30 are 0x26. Top 38 / 1000 - 1 = -0.962, bottom -0.964;
+    // in window rows (y + 1) * 384: 14.592 and 13.824.
+    setDemoRandState(0);
+    const auto primitives = captureFeedback(drawScanStrips);
+    ASSERT_EQ(primitives.size(), 30u);
+    EXPECT_NEAR(primitives[0].vertices[0].y, 14.592f, 1e-3);
+    EXPECT_NEAR(primitives[0].vertices[1].y, 13.824f, 1e-3);
+}
+
 TEST_F(ScanStripsTest, FifteenDrawsGiveFifteenStripsInOrder) {
     setDemoRandState(12345);
     RandReplay replay{12345};
