@@ -38,13 +38,13 @@ double secondsSince(Clock::time_point origin, Clock::time_point t) {
 // each click was heard (seconds since `origin`).
 void recordClicks(const char* source, Clock::time_point origin, const std::atomic<bool>& stop,
                   std::vector<double>& heard) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = 441 * 4;
     int error = 0;
     pa_simple* rec = pa_simple_new(nullptr, "spectrum_sync_bench", PA_STREAM_RECORD, source,
-                                   "monitor", &spec, nullptr, &attr, &error);
+                                   "monitor", &format, nullptr, &attr, &error);
     if (!rec) {
         std::fprintf(stderr, "spectrum_sync_bench: %s\n", pa_strerror(error));
         return;

@@ -22,12 +22,5 @@ bad_data=(
     "--data $scratch/missing --bench"
     "--data plain-file --bench"
 )
-for line in "${bad_data[@]}"; do
-    status=0
-    # shellcheck disable=SC2086 # the table's words are the arguments
-    "$capture" $line >out.txt 2>err.txt || status=$?
-    [ "$status" -eq 2 ] || fail "'$line' exited with $status, expected 2"
-    [ "$(wc -l <err.txt)" -eq 1 ] || fail "'$line' wrote $(wc -l <err.txt) error lines: $(cat err.txt)"
-    [ ! -s out.txt ] || fail "'$line' wrote to stdout"
-done
+expect_usage_errors "${bad_data[@]}"
 echo PASS

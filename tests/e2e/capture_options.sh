@@ -48,14 +48,7 @@ bad_command_lines=(
     "--bench out.mp4"
     "--bench --stills dir 100"
 )
-for line in "${bad_command_lines[@]}"; do
-    status=0
-    # shellcheck disable=SC2086 # the table's words are the arguments
-    "$capture" $line >out.txt 2>err.txt || status=$?
-    [ "$status" -eq 2 ] || fail "'$line' exited with $status, expected 2"
-    [ "$(wc -l <err.txt)" -eq 1 ] || fail "'$line' wrote $(wc -l <err.txt) error lines: $(cat err.txt)"
-    [ ! -s out.txt ] || fail "'$line' wrote to stdout"
-done
+expect_usage_errors "${bad_command_lines[@]}"
 [ ! -e out.mp4 ] && [ ! -e out.mkv ] && [ ! -e dir ] || fail "a rejected command line left files behind"
 
 # Messages that say what is wrong with the value.

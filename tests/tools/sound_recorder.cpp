@@ -41,13 +41,13 @@ int main(int argc, char** argv) {
 
     constexpr int rate = 44100;
     constexpr int blockFrames = 441; // 10 ms
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, rate, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = blockFrames * 4;
     int error = 0;
     pa_simple* source = pa_simple_new(nullptr, "sound_recorder", PA_STREAM_RECORD, argv[1],
-                                      "monitor", &spec, nullptr, &attr, &error);
+                                      "monitor", &format, nullptr, &attr, &error);
     if (!source) {
         std::fprintf(stderr, "sound_recorder: %s\n", pa_strerror(error));
         return 1;

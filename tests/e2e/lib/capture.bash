@@ -45,3 +45,18 @@ fail() {
 run_capture() {
     "$capture" "$@" 2>"$scratch/stderr.txt" || fail "moravelle7-capture $* failed: $(tail -3 "$scratch/stderr.txt")"
 }
+
+# Runs the capture program once for each argument line given (its words split
+# as a shell would) and fails the test unless each exits 2 with exactly one
+# line on stderr and nothing on stdout.
+expect_usage_errors() {
+    local line status
+    for line in "$@"; do
+        status=0
+        # shellcheck disable=SC2086 # the line's words are the arguments
+        "$capture" $line >out.txt 2>err.txt || status=$?
+        [ "$status" -eq 2 ] || fail "'$line' exited with $status, expected 2"
+        [ "$(wc -l <err.txt)" -eq 1 ] || fail "'$line' wrote $(wc -l <err.txt) error lines: $(cat err.txt)"
+        [ ! -s out.txt ] || fail "'$line' wrote to stdout"
+    done
+}
