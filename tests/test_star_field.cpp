@@ -42,13 +42,16 @@ TEST_F(StarFieldTest, InitTakesSixDrawsPerParticleInOrder) {
     RandReplay replay{1};
     initStarField(*field);
     EXPECT_EQ(demoRandState(), replay.after(24000));
+    // From state 1 the first six draws are 41, 18467, 6334, 26500, 19169 and
+    // 15724: x = 41 / 1000 - 1, y = 467 / 1000 - 1, z = 2334 / 1000 - 4, and
+    // the colour 0.7 plus 0, 69 and 24 thousandths.
     const Star& first = (*field)[0];
-    EXPECT_EQ(first.x, static_cast<float>((replay.next() % 2000) / 1000.0 - 1));
-    EXPECT_EQ(first.y, static_cast<float>((replay.next() % 2000) / 1000.0 - 1));
-    EXPECT_EQ(first.z, static_cast<float>((replay.next() % 4000) / 1000.0 - 4));
-    EXPECT_EQ(first.r, static_cast<float>((replay.next() % 100) / 1000.0 + 0.7));
-    EXPECT_EQ(first.g, static_cast<float>((replay.next() % 100) / 1000.0 + 0.7));
-    EXPECT_EQ(first.b, static_cast<float>((replay.next() % 100) / 1000.0 + 0.7));
+    EXPECT_FLOAT_EQ(first.x, -0.959f);
+    EXPECT_FLOAT_EQ(first.y, -0.533f);
+    EXPECT_FLOAT_EQ(first.z, -1.666f);
+    EXPECT_FLOAT_EQ(first.r, 0.7f);
+    EXPECT_FLOAT_EQ(first.g, 0.769f);
+    EXPECT_FLOAT_EQ(first.b, 0.724f);
 
     // The last particle is filled too; field B follows on in the sequence.
     RandReplay last{RandReplay{1}.after(23994)};
