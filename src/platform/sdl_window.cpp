@@ -1,7 +1,7 @@
 // The steps of the window interface that are the same for both backends: the
-// window handles, choosing the GL framebuffer attributes, the OpenGL context
-// (create, make current, delete), destroying a window and closing the window
-// system.
+// window handles, choosing the GL framebuffer attributes, creating the OpenGL
+// context, and the SDL part of making it current, deleting it, destroying a
+// window and closing the window system.
 #include "platform/window.h"
 
 #include "platform/report_error.h"
@@ -16,7 +16,7 @@ NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fu
     return handles.back().get();
 }
 
-void unregisterWindowClass(const char*) {
+void closeSdlVideo() {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     // Contexts and windows are gone by now: the library and the handles can go too.
@@ -60,7 +60,7 @@ GLContextHandle createContext(WindowHandle window) {
     return new NativeGLContext{context};
 }
 
-bool makeCurrent(WindowHandle window, GLContextHandle context) {
+bool makeSdlContextCurrent(WindowHandle window, GLContextHandle context) {
     if (!context)
         return SDL_GL_MakeCurrent(window && window->sdl ? window->sdl : nullptr, nullptr) == 0;
     if (!window || !window->sdl)
@@ -72,14 +72,14 @@ bool makeCurrent(WindowHandle window, GLContextHandle context) {
     return true;
 }
 
-void deleteContext(GLContextHandle context) {
+void deleteSdlContext(GLContextHandle context) {
     if (!context)
         return;
     SDL_GL_DeleteContext(context->sdl);
     delete context;
 }
 
-void destroyWindow(WindowHandle window) {
+void destroySdlWindow(WindowHandle window) {
     if (!window || !window->sdl)
         return;
     if (SDL_GL_GetCurrentWindow() == window->sdl)

@@ -42,4 +42,13 @@ SdlWindowState& sdlWindowState();
 // unregisterWindowClass closes the window system.
 NativeWindow* makeWindowHandle(const char* title, int width, int height, bool fullscreen);
 
+// The SDL steps of makeCurrent, deleteContext, destroyWindow and
+// unregisterWindowClass, with their contracts (window.h). Each backend's
+// functions of those names call them, with what the backend keeps beside the
+// context or the window system before or after.
+bool makeSdlContextCurrent(WindowHandle window, GLContextHandle context);
+void deleteSdlContext(GLContextHandle context);
+void destroySdlWindow(WindowHandle window);
+void closeSdlVideo();
+
 } // namespace platform

@@ -38,6 +38,23 @@ bool switchDisplayMode(const DisplayMode& mode) {
 
 void hideCursor() {}
 
+// The context and the window system need nothing here beside SDL's steps.
+bool makeCurrent(WindowHandle window, GLContextHandle context) {
+    return makeSdlContextCurrent(window, context);
+}
+
+void deleteContext(GLContextHandle context) {
+    deleteSdlContext(context);
+}
+
+void destroyWindow(WindowHandle window) {
+    destroySdlWindow(window);
+}
+
+void unregisterWindowClass(const char*) {
+    closeSdlVideo();
+}
+
 WindowHandle createWindow(const char* title, int width, int height, bool) {
     NativeWindow* window = makeWindowHandle(title, width, height, false);
     window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);

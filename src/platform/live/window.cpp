@@ -14,12 +14,26 @@ namespace platform {
 
 namespace {
 
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// A full-screen window in a mode SDL can only emulate covers the output at the
+// output's own size; the show then draws on the stage, which each swap scales
+// to fit.
+bool coversOutput(const NativeWindow& window) {
+    const live::LiveState& state = live::liveState();
+    return window.fullscreen && state.fullscreenModeEmulated && !state.stageFailed;
+}
+
 // Makes the SDL window for `window`; `withGL` gives it a visual matching the GL
 // attributes set so far.
 bool makeSdlWindow(NativeWindow& window, bool withGL) {
     Uint32 flags = withGL ? SDL_WINDOW_OPENGL : 0;
     if (window.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        flags |= (coversOutput(window) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) |
+                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     else
         flags |= SDL_WINDOW_SHOWN;
     window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
@@ -30,10 +44,21 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
     SDL_SetWindowData(window.sdl, "platform", &window);
     watchWindow(window.sdl);
     const live::LiveState& state = live::liveState();
-    if (window.fullscreen && state.fullscreenModeChosen &&
+    if (window.fullscreen && !coversOutput(window) && state.fullscreenModeChosen &&
         SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
         reportSdlError("window", "set display mode");
     return true;
+}
+
+// Without a stage the window falls back to the emulated mode, which SDL
+// stretches over the output.
+void showEmulatedMode(NativeWindow& window) {
+    live::LiveState& state = live::liveState();
+    state.stageFailed = true;
+    if (SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
+        reportSdlError("window", "set display mode");
+    if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0)
+        reportSdlError("window", "full screen");
 }
 
 // SDL's video drivers that put nothing on a screen. SDL falls back to the
@@ -92,6 +117,9 @@ bool switchDisplayMode(const DisplayMode& mode) {
     live::LiveState& state = live::liveState();
     state.fullscreenMode = closest;
     state.fullscreenModeChosen = true;
+    SDL_DisplayMode output{};
+    state.fullscreenModeEmulated = onWayland() && SDL_GetDesktopDisplayMode(0, &output) == 0 &&
+                                   (output.w != closest.w || output.h != closest.h);
     return true;
 }
 
@@ -112,6 +140,53 @@ bool setPixelFormat(WindowHandle window, int formatNumber) {
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     return makeSdlWindow(*window, true);
+}
+
+bool makeCurrent(WindowHandle window, GLContextHandle context) {
+    if (!makeSdlContextCurrent(window, context))
+        return false;
+    live::LiveState& state = live::liveState();
+    if (context && !state.stage.made() && coversOutput(*window)) {
+        if (state.stage.create(window->width, window->height)) {
+            state.stageWindow = window;
+            state.stageContext = context;
+        } else {
+            showEmulatedMode(*window);
+        }
+    }
+    return true;
+}
+
+void deleteContext(GLContextHandle context) {
+    live::LiveState& state = live::liveState();
+    if (context && context == state.stageContext) {
+        // The stage's objects go with their context.
+        state.stage.forget();
+        state.stageWindow = nullptr;
+        state.stageContext = nullptr;
+    }
+    deleteSdlContext(context);
+}
+
+void destroyWindow(WindowHandle window) {
+    live::LiveState& state = live::liveState();
+    if (window && window == state.stageWindow) {
+        // Deleted while its context is current on the window (a close request);
+        // otherwise (the show's teardown, a lost window) no GL call can reach
+        // it, and deleting the context frees it.
+        if (SDL_GL_GetCurrentWindow() == window->sdl &&
+            SDL_GL_GetCurrentContext() == state.stageContext->sdl)
+            state.stage.destroy();
+        else
+            state.stage.forget();
+        state.stageWindow = nullptr;
+        state.stageContext = nullptr;
+    }
+    destroySdlWindow(window);
+}
+
+void unregisterWindowClass(const char*) {
+    closeSdlVideo();
 }
 
 void showWindow(WindowHandle window) {
@@ -182,8 +257,21 @@ void postQuit() {
 void swapBuffers(WindowHandle window) {
     if (!window || !window->sdl)
         return;
-    if (!isWindowLost(window->sdl))
+    live::LiveState& state = live::liveState();
+    // The stage is scaled to the drawable's size of the moment: the compositor
+    // may not have made the window full screen yet.
+    const bool staged =
+        window == state.stageWindow && SDL_GL_GetCurrentContext() == state.stageContext->sdl;
+    if (!isWindowLost(window->sdl)) {
+        if (staged) {
+            int drawableWidth = 0, drawableHeight = 0;
+            SDL_GL_GetDrawableSize(window->sdl, &drawableWidth, &drawableHeight);
+            state.stage.beginPresent(drawableWidth, drawableHeight);
+        }
         SDL_GL_SwapWindow(window->sdl);
+        if (staged)
+            state.stage.endPresent();
+    }
     // On Wayland every later swap would wait its full timeout on the dead connection.
     endIfCompositorLost();
     // Once the window is gone the context is let go, so that the frames drawn

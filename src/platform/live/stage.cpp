@@ -1,0 +1,141 @@
+// The stage framebuffer and its scaled copy to the window; see stage.h.
+#define GL_GLEXT_PROTOTYPES 1
+#include "platform/live/stage.h"
+
+#include "platform/report_error.h"
+
+#include <GL/glext.h>
+#include <SDL.h>
+
+namespace platform::live {
+
+namespace {
+
+// Bit counts of the framebuffer bound for drawing.
+struct FramebufferBits {
+    GLint red = 0;
+    GLint alpha = 0;
+    GLint depth = 0;
+    GLint stencil = 0;
+};
+
+FramebufferBits boundFramebufferBits() {
+    FramebufferBits bits;
+    glGetIntegerv(GL_RED_BITS, &bits.red);
+    glGetIntegerv(GL_ALPHA_BITS, &bits.alpha);
+    glGetIntegerv(GL_DEPTH_BITS, &bits.depth);
+    glGetIntegerv(GL_STENCIL_BITS, &bits.stencil);
+    return bits;
+}
+
+} // namespace
+
+PictureRect fitPicture(int pictureWidth, int pictureHeight, int drawableWidth, int drawableHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0)
+        return PictureRect{};
+    const long long pw = pictureWidth, ph = pictureHeight, dw = drawableWidth, dh = drawableHeight;
+    PictureRect rect;
+    if (dw * ph >= dh * pw) {
+        // Wider than the picture: full height, bars left and right.
+        rect.height = drawableHeight;
+        rect.width = static_cast<int>((pw * dh + ph / 2) / ph);
+    } else {
+        // Taller: full width, bars above and below.
+        rect.width = drawableWidth;
+        rect.height = static_cast<int>((ph * dw + pw / 2) / pw);
+    }
+    rect.x = (drawableWidth - rect.width) / 2;
+    rect.y = (drawableHeight - rect.height) / 2;
+    return rect;
+}
+
+bool Stage::create(int stageWidth, int stageHeight) {
+    if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
+        reportError("window", "no %dx%d stage: OpenGL has no framebuffer objects", stageWidth,
+                    stageHeight);
+        return false;
+    }
+    const FramebufferBits window = boundFramebufferBits();
+    width = stageWidth;
+    height = stageHeight;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, window.alpha > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        reportError("window", "no %dx%d stage: framebuffer incomplete (0x%04x)", width, height,
+                    status);
+        destroy();
+        // The sizes or formats the driver refused leave their errors behind;
+        // the show must not meet them.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return false;
+    }
+    const FramebufferBits stage = boundFramebufferBits();
+    if (stage.red < window.red || stage.alpha < window.alpha || stage.depth < window.depth ||
+        stage.stencil < window.stencil) {
+        reportError("window",
+                    "no %dx%d stage: it has %d/%d/%d/%d red/alpha/depth/stencil bits, the "
+                    "window %d/%d/%d/%d",
+                    width, height, stage.red, stage.alpha, stage.depth, stage.stencil, window.red,
+                    window.alpha, window.depth, window.stencil);
+        destroy();
+        return false;
+    }
+    return true;
+}
+
+void Stage::destroy() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depthStencil);
+    forget();
+}
+
+void Stage::forget() {
+    framebuffer = 0;
+    colour = 0;
+    depthStencil = 0;
+}
+
+void Stage::beginPresent(int drawableWidth, int drawableHeight) {
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedReadFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedDrawFramebuffer);
+    savedScissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    glGetBooleanv(GL_COLOR_WRITEMASK, savedColourMask);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClearColour);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The clear and the copy obey the scissor test; the clear obeys the mask.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const PictureRect to = fitPicture(width, height, drawableWidth, drawableHeight);
+    glBlitFramebuffer(0, 0, width, height, to.x, to.y, to.x + to.width, to.y + to.height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+void Stage::endPresent() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(savedReadFramebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedDrawFramebuffer));
+    if (savedScissorTest)
+        glEnable(GL_SCISSOR_TEST);
+    glColorMask(savedColourMask[0], savedColourMask[1], savedColourMask[2], savedColourMask[3]);
+    glClearColor(savedClearColour[0], savedClearColour[1], savedClearColour[2],
+                 savedClearColour[3]);
+}
+
+} // namespace platform::live
