@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -103,6 +104,14 @@ void endChildProcesses() {
     std::fclose(children);
 }
 
+// Ends the process with one line naming the compositor, as a lost X server does.
+[[noreturn]] void endForLostCompositor() {
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    reportError("window", "lost the connection to the Wayland compositor %s",
+                name ? name : "wayland-0");
+    _exit(1);
+}
+
 } // namespace
 
 void installSignalHandlers() {
@@ -156,10 +165,20 @@ void watchWindow(SDL_Window* window) {
 void endIfCompositorLost() {
     if (!session.waylandDisplay || wl_display_get_error(session.waylandDisplay) == 0)
         return;
-    const char* name = SDL_getenv("WAYLAND_DISPLAY");
-    reportError("window", "lost the connection to the Wayland compositor %s",
-                name ? name : "wayland-0");
-    _exit(1);
+    endForLostCompositor();
+}
+
+void endIfCompositorLostBeforeClosing() {
+    if (!session.waylandDisplay)
+        return;
+    // libwayland notices a compositor gone only when it reads the connection,
+    // and nothing reads it any more; the socket tells at once: a compositor
+    // that closed its end has hung it up.
+    pollfd connection{wl_display_get_fd(session.waylandDisplay), 0, 0};
+    if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLHUP | POLLERR)) != 0)
+        endForLostCompositor();
+    endIfCompositorLost();
+    session.waylandDisplay = nullptr;
 }
 
 bool isWindowLost(SDL_Window* window) {

@@ -35,6 +35,12 @@ void watchWindow(SDL_Window* window);
 // as for a lost X server. Called after each read of the connection.
 void endIfCompositorLost();
 
+// On Wayland, at the end of the show, where nothing reads the compositor
+// connection any more: ends the process as endIfCompositorLost does if the
+// compositor is gone (asked without blocking), then forgets the connection,
+// which SDL is about to close.
+void endIfCompositorLostBeforeClosing();
+
 // True once an X error showed the watched window to be gone. Nothing may be
 // drawn to it from then on: Mesa's software rasteriser sizes the next frame
 // from a geometry query that failed, with whatever its output held.

@@ -186,6 +186,7 @@ void destroyWindow(WindowHandle window) {
 }
 
 void unregisterWindowClass(const char*) {
+    endIfCompositorLostBeforeClosing();
     closeSdlVideo();
 }
 
