@@ -1,14 +1,20 @@
 # The show under a Wayland compositor: sway 1.7's headless backend, started by
 # the test as an unprivileged user (sway refuses root), with no X display, so
 # SDL picks its Wayland driver. On a 1024x768 output the window is full screen,
-# frames come and the show ends by itself at 62 s with status 0. On a 1920x1080
-# output it is full screen over the whole output, the compositor's close
-# request ends it with status 0, and the compositor going away ends it within
-# 2 s with status 1 and one line naming the compositor.
+# frames come, the picture is the capture program's, edge to edge, and the show
+# ends by itself at 62 s with status 0. On a 1920x1080 output the window is
+# full screen over the whole output and the picture is letterboxed: the
+# capture's picture scaled to 1440x1080 in the middle, black bars beside it.
+# There the compositor's close request ends the show with status 0; without
+# framebuffer objects the show says so once and plays on, stretched; the
+# compositor going away, mid-show or during the show's teardown, ends it
+# within 2 s with status 1 and one line naming the compositor.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
 unset DISPLAY
 export SDL_AUDIODRIVER=dummy
+cc -shared -fPIC -o "$scratch/stop_at_teardown.so" "$(dirname "$0")/lib/stop_at_teardown.c" -ldl ||
+    fail "cannot build the teardown stopper"
 
 # The compositor's user: nobody when the test runs as root, else the test's own.
 runtime="$scratch/runtime"
@@ -82,13 +88,73 @@ check_frames_come() {
     return 0
 }
 
-# A 1024x768 output: the whole show.
+# The capture program's still of demo time 18 s: the full-screen picture, which
+# stands still from 15.3 s to 23 s, so a live frame near 18 s shows the same.
+(cd "$scratch" && "$build_dir/moravelle7-capture" --stills "$scratch/stills" 18000 >/dev/null 2>&1) ||
+    fail "the capture program made no still"
+still="$scratch/stills/still-18000.png"
+
+# Starts the show with its music written to $scratch/heard.raw as it is heard
+# (SDL's disk driver: 44100 Hz, 2 channels, 16 bits), the test's demo clock.
+start_show_with_clock() {
+    rm -f "$scratch/heard.raw"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show
+}
+
+# Waits until the music has played 18 s, then takes a screenshot as $1.
+shoot_at_18_s() {
+    local deadline=$((SECONDS + 60))
+    while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt $((18 * 176400)) ]; do
+        [ $SECONDS -lt $deadline ] || fail "the music did not reach 18 s"
+        sleep 0.05
+    done
+    as_sway_user grim "$1"
+}
+
+# Picture $1 is picture $2: a normalised RMSE under 0.03. Scaling filters
+# differ by about 0.003; the still stretched to 1920x1080 is 0.15 off. $3 names
+# the case.
+check_same_picture() {
+    local rmse
+    # compare's status is 1 for pictures that differ at all.
+    rmse=$({ compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))$/\1/')
+    awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "$3: not the capture's picture (RMSE $rmse)"
+    echo "$3: the capture's picture (RMSE $rmse)"
+}
+
+# The brightest channel, 0 to 255, in the area WxH+X+Y ($2) of picture $1.
+brightest() {
+    convert "$1" -crop "$2" +repage -format '%[fx:round(255 * max(maxima.r, max(maxima.g, maxima.b)))]' info:
+}
+
+# Ends the compositor under the show and checks the show's end: gone within
+# 2 s, status 1, its last stderr line (and its only window line) naming the
+# compositor. A stopped show is let go on once the compositor is gone. $1
+# names the case.
+stop_compositor_and_check() {
+    stop_display
+    local gone=$EPOCHREALTIME
+    kill -CONT "$show_pid" 2>/dev/null || true
+    wait_for_end 5 "$1"
+    local took
+    took=$(awk -v a="$gone" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    [ "$exit_status" -eq 1 ] || fail "$1: exit status $exit_status, expected 1"
+    awk -v t="$took" 'BEGIN { exit !(t <= 2) }' || fail "$1: the show took $took s to end"
+    [ "$(tail -1 "$scratch/stderr.txt")" = "window: lost the connection to the Wayland compositor $WAYLAND_DISPLAY" ] ||
+        fail "$1: no line naming the lost compositor"
+    [ "$(grep -c '^window: ' "$scratch/stderr.txt")" -eq 1 ] || fail "$1: more than one window line"
+    echo "$1: ended in $took s with status 1"
+}
+
+# A 1024x768 output: the whole show, drawn straight to the window.
 start_sway 1024x768
 started=$SECONDS
-start_show
+start_show_with_clock
 wait_for_full_screen 1024x768
 sleep 6
 check_frames_come 1024x768
+shoot_at_18_s "$runtime/own_size.png"
+check_same_picture "$runtime/own_size.png" "$still" "1024x768"
 wait_for_exit 80
 elapsed=$((SECONDS - started))
 [ "$elapsed" -ge 62 ] || fail "the show ended after $elapsed s"
@@ -96,28 +162,50 @@ grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a
 stop_display
 echo "1024x768: full screen, frames, ended by itself after $elapsed s with status 0"
 
-# A 1920x1080 output: full screen over the whole of it; then the compositor's
-# close request.
+# A 1920x1080 output: full screen over the whole of it, the picture
+# letterboxed; then the compositor's close request.
 start_sway 1920x1080
-start_show
+start_show_with_clock
 wait_for_full_screen 1920x1080
 sleep 6
 check_frames_come 1920x1080
+shoot_at_18_s "$runtime/wide.png"
+for bar in 240x1080+0+0 240x1080+1680+0; do
+    [ "$(brightest "$runtime/wide.png" "$bar")" -eq 0 ] || fail "1920x1080: the bar $bar is not black"
+done
+convert "$still" -filter Triangle -resize '1440x1080!' "$scratch/still-1440.png"
+convert "$runtime/wide.png" -crop 1440x1080+240+0 +repage "$scratch/wide-middle.png"
+check_same_picture "$scratch/wide-middle.png" "$scratch/still-1440.png" "1920x1080, letterboxed"
 as_sway_user swaymsg '[title="Moravelle VII"] kill' >/dev/null
 wait_for_exit 5
-echo "1920x1080: full screen, frames, the close request ended it with status 0"
+grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a problem"
+echo "1920x1080: full screen, frames, black bars, the close request ended it with status 0"
+
+# No framebuffer objects (Mesa told to hide them): one line, and the show
+# plays on in the mode SDL emulates, stretched over the output.
+MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show
+wait_for_full_screen 1920x1080
+sleep 3
+check_frames_come 1920x1080
+as_sway_user swaymsg '[title="Moravelle VII"] kill' >/dev/null
+wait_for_exit 5
+[ "$(grep '^window: ' "$scratch/stderr.txt")" = "window: no 1024x768 stage: OpenGL has no framebuffer objects" ] ||
+    fail "no framebuffer objects: not the one line saying so"
+echo "no framebuffer objects: one line, full screen, frames, status 0"
 
 # The compositor goes away mid-show.
 start_show
 wait_for_full_screen 1920x1080
 sleep 6
-stop_display
-gone=$EPOCHREALTIME
-wait_for_end 5 "compositor gone"
-took=$(awk -v a="$gone" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-[ "$exit_status" -eq 1 ] || fail "compositor gone: exit status $exit_status, expected 1"
-awk -v t="$took" 'BEGIN { exit !(t <= 2) }' || fail "compositor gone: the show took $took s to end"
-[ "$(tail -1 "$scratch/stderr.txt")" = "window: lost the connection to the Wayland compositor $WAYLAND_DISPLAY" ] ||
-    fail "compositor gone: no line naming the lost compositor"
-echo "compositor gone: ended in $took s with status 1"
+stop_compositor_and_check "compositor gone mid-show"
+
+# The compositor goes away during the show's teardown: SIGTERM ends the show
+# like a close, and the show stops itself as its teardown begins.
+start_sway 1920x1080
+LD_PRELOAD="$scratch/stop_at_teardown.so" start_show
+wait_for_full_screen 1920x1080
+sleep 2
+kill -TERM "$show_pid"
+wait_until_stopped "$show_pid"
+stop_compositor_and_check "compositor gone during teardown"
 echo PASS
