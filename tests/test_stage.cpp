@@ -137,6 +137,27 @@ TEST(Stage, PresentsLetterboxedAndGivesTheShowItsStateBack) {
     EXPECT_EQ(stagePixel[2], 255);
     EXPECT_EQ(windowPixel(600, 270), green);
 
+    // A drawable taller than the picture (1024 x 1024 of the window): the
+    // picture spans y 128..895, bars below and above it, nothing outside.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(stageFramebuffer));
+    stage.beginPresent(1024, 1024);
+    glFinish();
+    const std::array<int, 3> blue{0, 0, 255}, white{255, 255, 255};
+    for (int x : {0, 512, 1023}) {
+        EXPECT_EQ(windowPixel(x, 0), black) << x;
+        EXPECT_EQ(windowPixel(x, 127), black) << x;
+        EXPECT_EQ(windowPixel(x, 128), blue) << x;
+        EXPECT_EQ(windowPixel(x, 895), blue) << x;
+        EXPECT_EQ(windowPixel(x, 896), black) << x;
+        EXPECT_EQ(windowPixel(x, 1023), black) << x;
+    }
+    EXPECT_EQ(windowPixel(1500, 500), white);
+    EXPECT_EQ(windowPixel(500, 1050), white);
+    stage.endPresent();
+
     stage.destroy();
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     EXPECT_EQ(drawFramebuffer, 0);

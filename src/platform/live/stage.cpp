@@ -113,17 +113,31 @@ void Stage::beginPresent(int drawableWidth, int drawableHeight) {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &savedReadFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedDrawFramebuffer);
     savedScissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, savedScissorBox);
     glGetBooleanv(GL_COLOR_WRITEMASK, savedColourMask);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClearColour);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The clear and the copy obey the scissor test; the clear obeys the mask.
-    glDisable(GL_SCISSOR_TEST);
+    // Only the bars are cleared (on llvmpipe a whole 1920x1080 clear costs
+    // about 2 ms): the copy covers the picture's rectangle. The clears obey
+    // the colour mask and the scissor box; the copy obeys the scissor test.
+    const PictureRect to = fitPicture(width, height, drawableWidth, drawableHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const PictureRect to = fitPicture(width, height, drawableWidth, drawableHeight);
+    glEnable(GL_SCISSOR_TEST);
+    const PictureRect bars[] = {
+        {0, 0, to.x, drawableHeight},                                           // left
+        {to.x + to.width, 0, drawableWidth - to.x - to.width, drawableHeight},  // right
+        {to.x, 0, to.width, to.y},                                              // below
+        {to.x, to.y + to.height, to.width, drawableHeight - to.y - to.height}}; // above
+    for (const PictureRect& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0)
+            continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, width, height, to.x, to.y, to.x + to.width, to.y + to.height,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
@@ -131,6 +145,7 @@ void Stage::beginPresent(int drawableWidth, int drawableHeight) {
 void Stage::endPresent() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(savedReadFramebuffer));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedDrawFramebuffer));
+    glScissor(savedScissorBox[0], savedScissorBox[1], savedScissorBox[2], savedScissorBox[3]);
     if (savedScissorTest)
         glEnable(GL_SCISSOR_TEST);
     glColorMask(savedColourMask[0], savedColourMask[1], savedColourMask[2], savedColourMask[3]);
