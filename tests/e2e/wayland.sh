@@ -90,7 +90,8 @@ check_frames_come() {
 
 # The capture program's still of demo time 18 s: the full-screen picture, which
 # stands still from 15.3 s to 23 s, so a live frame near 18 s shows the same.
-(cd "$scratch" && "$build_dir/moravelle7-capture" --stills "$scratch/stills" 18000 >/dev/null 2>&1) ||
+# Rendered at 5 fps: the same pixels as at 60 fps, from a twelfth of the frames.
+(cd "$scratch" && "$build_dir/moravelle7-capture" --fps 5 --stills "$scratch/stills" 18000 >/dev/null 2>&1) ||
     fail "the capture program made no still"
 still="$scratch/stills/still-18000.png"
 
