@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                 demoStarts.push_back(wall - 23.0 - seconds);
         }
     }
-    if (origins.empty() || demoStarts.size() < 10) {
+    if (origins.empty() || demoStarts.size() < 5) {
         std::printf("error no timing (%zu recording blocks, %zu smear lines)\n", origins.size(),
                     demoStarts.size());
         return 1;

@@ -164,8 +164,7 @@ Match matchRecording(const std::vector<float>& track, const std::vector<float>& 
         match.error = match.trackStart < 0 ? "the track is silent" : "the recording is silent";
         return match;
     }
-    const long end =
-        std::min(static_cast<long>(track.size()), match.trackStart + std::lround(seconds * rate));
+    const long end = std::min(static_cast<long>(track.size()), std::lround(seconds * rate));
     const Signals s{track, recording};
     // Each block is searched near the lag of the one before; the first near
     // where the sound first appears in each.

@@ -47,7 +47,7 @@ struct Match {
     double longestGapAt = 0;   // where it is, in track seconds
 };
 
-// Matches the first `seconds` of the track (from its first sound) with the
+// Matches the track's first `seconds` (from its first sound on) with the
 // recording, which may start anywhere and run on after it.
 Match matchRecording(const std::vector<float>& track, const std::vector<float>& recording,
                      double seconds);
