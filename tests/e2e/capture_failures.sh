@@ -7,7 +7,8 @@ if [ -z "${CAPTURE_UNSHARED:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/
     exec env CAPTURE_UNSHARED=1 unshare --mount --propagation private bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib/capture.bash"
-trap 'umount -q "$scratch"/full "$scratch"/small "$scratch"/ro 2>/dev/null; rm -rf "$scratch"' EXIT
+# The test's file systems go before the shared cleanup removes the scratch directory.
+trap 'status=$?; umount -q "$scratch"/full "$scratch"/small "$scratch"/ro 2>/dev/null || true; cleanup "$status"' EXIT
 
 # Runs the capture, expecting exit status $1; stderr without the progress
 # lines goes to messages.txt.

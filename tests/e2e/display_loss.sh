@@ -1,6 +1,6 @@
 # The X server going away under the show, at each moment of its run: during
 # loading, while a message box is open, mid-show and during shutdown. Each time
-# the show is gone within 2 s with status 1, its last stderr line (and the only
+# the show is gone promptly with status 1, its last stderr line (and the only
 # one of its kind) names the lost display, and no process of it is left.
 source "$(dirname "$0")/lib/common.bash"
 
@@ -9,16 +9,20 @@ cc -shared -fPIC -o "$scratch/stop_at_teardown.so" "$(dirname "$0")/lib/stop_at_
 export SDL_AUDIODRIVER=dummy
 
 # Kills the X server and checks how the show ends. $1 names the moment; a
-# stopped show is let go on once the server is gone.
+# stopped show is let go on once the server is gone. The show must be gone
+# within $2 s: 2 s where it only waits for the next frame or event, 10 s where
+# it first finishes the loading step or the teardown it is in, work that takes
+# a loaded machine seconds (up to 4.9 s measured with 18 busy processes on 2
+# cores); a show that played on would take the rest of its 62 s.
 kill_display_and_check() {
     local display=$DISPLAY
     stop_display
     local killed=$EPOCHREALTIME
     kill -CONT "$show_pid" 2>/dev/null || true
-    wait_for_end 5
+    wait_for_end 15
     local took
     took=$(awk -v a="$killed" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-    awk -v t="$took" 'BEGIN { exit !(t <= 2) }' || fail "$1: the show took $took s to end"
+    awk -v t="$took" -v limit="$2" 'BEGIN { exit !(t <= limit) }' || fail "$1: the show took $took s to end"
     [ "$exit_status" -eq 1 ] || fail "$1: exit status $exit_status, expected 1"
     local line="window: lost the connection to the X display $display"
     [ "$(tail -1 "$scratch/stderr.txt")" = "$line" ] || fail "$1: last stderr line is not \"$line\""
@@ -33,20 +37,26 @@ kill_display_and_check() {
 start_show
 wait_for_window "Moravelle VII" 20 >/dev/null
 kill -STOP "$show_pid"
-kill_display_and_check "during loading"
+kill_display_and_check "during loading" 10
 
 # With a message box open (the model file is missing).
 mv "$scratch/slimy.ebr" "$scratch/slimy.ebr.away"
 start_show
 wait_for_window "slimy.ebr" 20 >/dev/null
-kill_display_and_check "with a message box open"
+kill_display_and_check "with a message box open" 2
 mv "$scratch/slimy.ebr.away" "$scratch/slimy.ebr"
 
-# Mid-show.
-start_show
+# Mid-show: once SDL's disk driver has written 1 s of music (in real time),
+# however long a loaded machine took to load.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show
 wait_for_window "Moravelle VII" 20 >/dev/null
-sleep 4
-kill_display_and_check "mid-show"
+deadline=$((SECONDS + 60))
+while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt 176400 ]; do
+    kill -0 "$show_pid" 2>/dev/null || fail "mid-show: the show ended before its music played 1 s"
+    [ $SECONDS -lt $deadline ] || fail "mid-show: the music did not play 1 s"
+    sleep 0.05
+done
+kill_display_and_check "mid-show" 2
 
 # During shutdown: Escape ends the show, which stops itself as its teardown
 # begins; the server goes while it is stopped there.
@@ -55,5 +65,5 @@ id=$(wait_for_window "Moravelle VII" 20)
 sleep 1
 xdotool key --window "$id" Escape
 wait_until_stopped "$show_pid"
-kill_display_and_check "during shutdown"
+kill_display_and_check "during shutdown" 10
 echo PASS

@@ -14,35 +14,56 @@ xrandr --addmode screen 1024x768_60
 screen_size() { xrandr | sed -n 's/.* current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
 [ "$(screen_size)" = 1280x1024 ] || fail "the screen starts at $(screen_size)"
 
-# The disk driver's file appears when the music starts.
+# The disk driver's file appears when the music starts, and grows in real
+# time (176400 bytes a second).
 audio="$scratch/output.raw"
 export SDL_AUDIODRIVER=dummy
 
+# Starts the show with its music going to $audio.
+start_show_with_music() {
+    rm -f "$audio"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" start_show
+}
+
+# Waits until the music has played $1 s: loading is over and the show runs,
+# however long a loaded machine took to load.
+wait_for_music() {
+    local deadline=$((SECONDS + 60 + $1))
+    while [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -lt $(($1 * 176400)) ]; do
+        kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its music reached $1 s"
+        [ $SECONDS -lt $deadline ] || fail "the music did not reach $1 s"
+        sleep 0.05
+    done
+}
+
 # Checks how a show ended: $1 names the case, $2 the longest time (s) it may
-# have taken after the cue.
+# have taken after the cue, which was just given. A show that must first load
+# takes seconds on a loaded machine (9.5 s measured with two helper processes
+# per core); one that ignored the cue would play its 62 s.
 check_end() {
+    local cued=$EPOCHREALTIME took
     wait_for_end "$2" "$1"
+    took=$(awk -v a="$cued" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
     [ "$exit_status" -eq 0 ] || fail "$1: exit status $exit_status"
     [ "$(screen_size)" = 1280x1024 ] || fail "$1: the screen stayed at $(screen_size)"
     [ -z "$(processes_in_scratch)" ] || fail "$1: processes left: $(processes_in_scratch)"
-    echo "$1: ended with status 0, screen back at 1280x1024"
+    echo "$1: ended in $took s with status 0, screen back at 1280x1024"
 }
 
 for signal in INT TERM HUP; do
     # During loading: the signal is waiting when the loading screen starts.
-    rm -f "$audio"
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" start_show
+    start_show_with_music
     wait_for_window "Moravelle VII" 20 >/dev/null
     kill -STOP "$show_pid"
     kill -"$signal" "$show_pid"
     kill -CONT "$show_pid"
-    check_end "SIG$signal during loading" 15
+    check_end "SIG$signal during loading" 30
     [ -e "$audio" ] || fail "SIG$signal during loading: loading did not go on to start the music"
 
     # Mid-show, in full screen.
-    start_show
+    start_show_with_music
     wait_for_window "Moravelle VII" 20 >/dev/null
-    sleep 3
+    wait_for_music 1
     [ "$(screen_size)" = 1024x768 ] || fail "SIG$signal mid-show: the show did not switch the screen"
     kill -"$signal" "$show_pid"
     check_end "SIG$signal mid-show" 3
@@ -54,27 +75,31 @@ for signal in INT TERM HUP; do
     start_show
     wait_for_window "slimy.ebr" 20 >/dev/null
     kill -"$signal" "$show_pid"
-    check_end "SIG$signal with a box open" 15
+    check_end "SIG$signal with a box open" 30
     mv "$scratch/slimy.ebr.away" "$scratch/slimy.ebr"
     mv "$scratch/vorn.ogg.away" "$scratch/vorn.ogg"
 done
 
 # The show's window destroyed by another program.
-start_show
+start_show_with_music
 id=$(wait_for_window "Moravelle VII" 20)
-sleep 3
+wait_for_music 1
 kill -0 "$show_pid" 2>/dev/null || fail "window destroyed: the show ended before its window was destroyed"
 xdotool windowclose "$id"
 check_end "window destroyed" 3
-[ ! -s "$scratch/stderr.txt" ] || fail "window destroyed: the show wrote to stderr"
+# The disk driver's own notice aside, stderr stays empty.
+grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file \[' \
+    "$scratch/stderr.txt" && fail "window destroyed: the show wrote to stderr"
 
 # stderr into a pipe whose reader is gone: the smear wipe's debug lines
 # (23 to 25 s) must not kill the show.
-(cd "$scratch" && exec env --default-signal=INT "$build_dir/moravelle7" 2> >(exit 0)) &
+rm -f "$audio"
+(cd "$scratch" && exec env --default-signal=INT SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
+    "$build_dir/moravelle7" 2> >(exit 0)) &
 show_pid=$!
 wait_for_window "Moravelle VII" 20 >/dev/null
-sleep 27
-kill -0 "$show_pid" 2>/dev/null || fail "closed stderr pipe: the show ended before 27 s"
+wait_for_music 26
+kill -0 "$show_pid" 2>/dev/null || fail "closed stderr pipe: the show ended before 26 s"
 kill -TERM "$show_pid"
 check_end "closed stderr pipe" 3
 echo PASS

@@ -1,6 +1,7 @@
 # The music through a desktop's sound server (PipeWire's PulseAudio service)
-# while two busy processes compete for the cores: the recorded sink matches the
-# track over the whole show, with no dropout, and is heard on time.
+# while two busy processes compete for the cores: every second of the recorded
+# sink matches the track, the sound drifts no more than the eye can tell, has
+# no dropout, and is heard on time.
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/sound_server.bash"
 
@@ -34,13 +35,16 @@ oggdec -Q -R -b 16 -e 0 -s 1 -o "$sound_dir/track.raw" "$scratch/vorn.ogg"
     fail "no match: $(cat "$sound_dir/match.txt")"
 echo "output_latency_ms $latency_ms" >>"$sound_dir/match.txt"
 sed 's/^/  /' "$sound_dir/match.txt"
+# The figures a listener would notice come as "fault" lines. The show's own
+# latency: the music is at the head of the output, so the first second is
+# heard within the output latency after its demo time, and at most 200 ms
+# after the first frame. Later seconds add the server's clock drift, which
+# the drift limit bounds; max_late_ms is reported, not judged.
 awk '
+    $1 == "fault" { sub(/^fault /, ""); bad = bad " " $0 ";" }
     { v[$1] = $2 }
     END {
-        bad = ""
-        if (v["correlation"] < 0.95) bad = bad " correlation below 0.95;"
-        if (v["longest_gap_ms"] > 10) bad = bad " a dropout over 10 ms;"
-        if (v["max_late_ms"] > v["output_latency_ms"]) bad = bad " the sound fell behind the demo clock by more than the output latency;"
+        if (v["start_late_ms"] > v["output_latency_ms"]) bad = bad " the music was heard later than the output latency;"
         if (v["start_late_ms"] > 200 || v["start_late_ms"] < -200) bad = bad " the music did not start within 200 ms of the first frame;"
         if (bad != "") { print bad; exit 1 }
     }' "$sound_dir/match.txt" >"$sound_dir/verdict.txt" || fail "$(cat "$sound_dir/verdict.txt")"

@@ -8,8 +8,13 @@ start_sound_server
 started=$SECONDS
 start_show
 wait_for_window "Moravelle VII" 30 >/dev/null
-sleep 8
-pactl list short sink-inputs | grep -q . || fail "the show did not play through the sound server"
+# The music starts when loading ends, seconds later on a loaded machine.
+deadline=$((SECONDS + 60))
+until pactl list short sink-inputs | grep -q .; do
+    [ $SECONDS -lt $deadline ] || fail "the show did not play through the sound server"
+    sleep 0.2
+done
+sleep 3
 stop_sound_server
 wait_for_exit 80
 elapsed=$((SECONDS - started))

@@ -102,14 +102,28 @@ start_show_with_clock() {
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show
 }
 
-# Waits until the music has played 18 s, then takes a screenshot as $1.
-shoot_at_18_s() {
-    local deadline=$((SECONDS + 60))
-    while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt $((18 * 176400)) ]; do
-        [ $SECONDS -lt $deadline ] || fail "the music did not reach 18 s"
+# Waits until the music has played $1 s: loading is over and the show runs,
+# however long a loaded machine took to load.
+wait_for_music() {
+    local deadline=$((SECONDS + 60 + $1))
+    while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt $(($1 * 176400)) ]; do
+        kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its music reached $1 s"
+        [ $SECONDS -lt $deadline ] || fail "the music did not reach $1 s"
         sleep 0.05
     done
+}
+
+# Waits until the music has played 18 s, then takes a screenshot as $1.
+shoot_at_18_s() {
+    wait_for_music 18
     as_sway_user grim "$1"
+}
+
+# Sends the compositor's close request to the show's window; $1 names the case.
+close_show_window() {
+    local said
+    said=$(as_sway_user swaymsg '[title="Moravelle VII"] kill' 2>&1) ||
+        fail "$1: sway did not close the show's window: $said (the show $(kill -0 "$show_pid" 2>/dev/null && echo runs || echo "has ended"))"
 }
 
 # Picture $1 is picture $2: a normalised RMSE under 0.03. Scaling filters
@@ -152,7 +166,7 @@ start_sway 1024x768
 started=$SECONDS
 start_show_with_clock
 wait_for_full_screen 1024x768
-sleep 6
+wait_for_music 2
 check_frames_come 1024x768
 shoot_at_18_s "$runtime/own_size.png"
 check_same_picture "$runtime/own_size.png" "$still" "1024x768"
@@ -164,40 +178,42 @@ stop_display
 echo "1024x768: full screen, frames, ended by itself after $elapsed s with status 0"
 
 # A 1920x1080 output: full screen over the whole of it, the picture
-# letterboxed; then the compositor's close request.
+# letterboxed; then the compositor's close request. The screenshot is looked
+# at once the show has ended: a loaded machine takes long enough over the
+# pictures for the show to reach its end first.
 start_sway 1920x1080
 start_show_with_clock
 wait_for_full_screen 1920x1080
-sleep 6
+wait_for_music 2
 check_frames_come 1920x1080
 shoot_at_18_s "$runtime/wide.png"
+close_show_window 1920x1080
+wait_for_exit 5
+grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a problem"
 for bar in 240x1080+0+0 240x1080+1680+0; do
     [ "$(brightest "$runtime/wide.png" "$bar")" -eq 0 ] || fail "1920x1080: the bar $bar is not black"
 done
 convert "$still" -filter Triangle -resize '1440x1080!' "$scratch/still-1440.png"
 convert "$runtime/wide.png" -crop 1440x1080+240+0 +repage "$scratch/wide-middle.png"
 check_same_picture "$scratch/wide-middle.png" "$scratch/still-1440.png" "1920x1080, letterboxed"
-as_sway_user swaymsg '[title="Moravelle VII"] kill' >/dev/null
-wait_for_exit 5
-grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a problem"
 echo "1920x1080: full screen, frames, black bars, the close request ended it with status 0"
 
 # No framebuffer objects (Mesa told to hide them): one line, and the show
 # plays on in the mode SDL emulates, stretched over the output.
-MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show
+MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show_with_clock
 wait_for_full_screen 1920x1080
-sleep 3
+wait_for_music 2
 check_frames_come 1920x1080
-as_sway_user swaymsg '[title="Moravelle VII"] kill' >/dev/null
+close_show_window "no framebuffer objects"
 wait_for_exit 5
 [ "$(grep '^window: ' "$scratch/stderr.txt")" = "window: no 1024x768 stage: OpenGL has no framebuffer objects" ] ||
     fail "no framebuffer objects: not the one line saying so"
 echo "no framebuffer objects: one line, full screen, frames, status 0"
 
 # The compositor goes away mid-show.
-start_show
+start_show_with_clock
 wait_for_full_screen 1920x1080
-sleep 6
+wait_for_music 2
 stop_compositor_and_check "compositor gone mid-show"
 
 # The compositor goes away during the show's teardown: SIGTERM ends the show

@@ -8,8 +8,10 @@ capture="$build_dir/moravelle7-capture"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-capture.XXXXXX")
 # No test leaves a capture behind: on exit, whatever still runs in the scratch
 # directory (a case started in the background) fails the test and is ended.
+# Exits with the test's status ($1, or the status the test exited with), or 1
+# when something was left behind.
 cleanup() {
-    local status=$? dir pid left=()
+    local status=${1:-$?} dir pid left=()
     for dir in /proc/[0-9]*; do
         pid=${dir#/proc/}
         [ "$pid" != $$ ] || continue

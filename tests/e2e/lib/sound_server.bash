@@ -53,9 +53,9 @@ start_sound_server() {
     done
     pactl load-module module-null-sink sink_name=show rate=44100 >/dev/null ||
         fail "no null sink"
-    pactl set-default-sink show
-    # WirePlumber picks up the new default a moment later.
-    until pactl info | grep -q '^Default Sink: show$'; do
+    # The sink appears, and WirePlumber picks up the new default, a moment
+    # later: until then, a loaded machine's server may refuse the default.
+    until pactl set-default-sink show 2>/dev/null && pactl info | grep -q '^Default Sink: show$'; do
         [ $SECONDS -lt $deadline ] || fail "the null sink did not become the default"
         sleep 0.1
     done

@@ -1,0 +1,225 @@
+// Block-by-block comparison of a recording with the music track: the lag and
+// correlation of each second, the drift of the lags and the dropouts.
+#include "tools/sound_matcher.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace sound_match {
+
+namespace {
+
+// The lag search steps by this many frames over signals averaged in groups of
+// as many (low-passed and shortened), then tries every lag near the best.
+constexpr int coarseFactor = 8;
+// How far a block's lag is searched from the previous block's: first near it,
+// as PipeWire's rate matching moves it by under a millisecond a second; then,
+// if the block does not match there, as far as a long dropout moves it.
+constexpr long nearReach = 20 * 44100 / 1000;
+constexpr long farReach = 500 * 44100 / 1000;
+// A block quieter than this (RMS, -60 dBFS) counts as silent: nothing to match.
+constexpr double silentRms = 1e-3;
+// How far a frame of the recording may be from its place at its block's lag:
+// under a server's drift the lag moves within a block (by up to about 1 ms a
+// second), so a run of the track's own silence can show a few frames longer.
+constexpr long alignSlack = 2 * 44100 / 1000;
+
+// Normalised cross-correlation of a[from, to) with b[from + lag, to + lag);
+// frames outside b count as silence.
+double correlation(const std::vector<float>& a, const std::vector<float>& b, long lag, long from,
+                   long to) {
+    double ab = 0, aa = 0, bb = 0;
+    const long size = static_cast<long>(b.size());
+    for (long i = from; i < to; ++i) {
+        const long j = i + lag;
+        const double y = (j >= 0 && j < size) ? b[j] : 0.0;
+        ab += a[i] * y;
+        aa += a[i] * a[i];
+        bb += y * y;
+    }
+    return (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+std::vector<float> averaged(const std::vector<float>& x) {
+    std::vector<float> out(x.size() / coarseFactor);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        float sum = 0;
+        for (int k = 0; k < coarseFactor; ++k)
+            sum += x[i * coarseFactor + k];
+        out[i] = sum / coarseFactor;
+    }
+    return out;
+}
+
+struct Signals {
+    const std::vector<float>& track;
+    const std::vector<float>& rec;
+    std::vector<float> trackCoarse = averaged(track);
+    std::vector<float> recCoarse = averaged(rec);
+};
+
+// The lag in [lo, hi] at which track[from, to) best matches the recording.
+long bestLag(const Signals& s, long lo, long hi, long from, long to) {
+    const int f = coarseFactor;
+    long best = lo;
+    double bestScore = -2;
+    for (long lag = lo / f; lag <= hi / f; ++lag) {
+        const double c = correlation(s.trackCoarse, s.recCoarse, lag, from / f, to / f);
+        if (c > bestScore)
+            bestScore = c, best = lag * f;
+    }
+    const long coarse = best;
+    bestScore = -2;
+    for (long lag = std::max(lo, coarse - 2 * f); lag <= std::min(hi, coarse + 2 * f); ++lag) {
+        const double c = correlation(s.track, s.rec, lag, from, to);
+        if (c > bestScore)
+            bestScore = c, best = lag;
+    }
+    return best;
+}
+
+long firstSound(const std::vector<float>& x) {
+    const auto it = std::find_if(x.begin(), x.end(), [](float v) { return v != 0.0f; });
+    return it == x.end() ? -1 : static_cast<long>(it - x.begin());
+}
+
+double rms(const std::vector<float>& x, long from, long to) {
+    double sum = 0;
+    for (long i = from; i < to; ++i)
+        sum += x[i] * x[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The longest run of digital silence in the recording, within the show, where
+// the track at the same moment (aligned by the lag of the block the run falls
+// in, give or take alignSlack at each end) is not all silence.
+void findDropouts(const std::vector<float>& track, const std::vector<float>& rec, long showEnd,
+                  Match& match) {
+    const long minRun = std::lround(std::ceil(dropoutMs * rate / 1000.0));
+    const long recSize = static_cast<long>(rec.size());
+    // Runs are aligned by the lag of the last block that matched, before them.
+    long lag = match.blocks.front().lag;
+    const long from = match.trackStart + lag;
+    std::size_t block = 0;
+    for (long i = std::max(0L, from); i < recSize;) {
+        if (rec[i] != 0.0f) {
+            ++i;
+            continue;
+        }
+        long run = 0;
+        while (i + run < recSize && rec[i + run] == 0.0f)
+            ++run;
+        while (block + 1 < match.blocks.size() &&
+               match.blocks[block + 1].trackFrame + match.blocks[block + 1].lag <= i) {
+            ++block;
+            if (match.blocks[block].correlation >= minCorrelation)
+                lag = match.blocks[block].lag;
+        }
+        const long trackFrom = std::max(match.trackStart, i - lag + alignSlack);
+        const long trackTo = std::min(showEnd, i + run - lag - alignSlack);
+        if (trackFrom >= showEnd)
+            break;
+        if (run >= minRun && trackFrom < trackTo &&
+            std::any_of(track.begin() + trackFrom, track.begin() + trackTo,
+                        [](float v) { return v != 0.0f; })) {
+            const double ms = run * 1000.0 / rate;
+            if (ms > match.longestGapMs)
+                match.longestGapMs = ms, match.longestGapAt = (i - lag) / rate;
+        }
+        i += run;
+    }
+}
+
+} // namespace
+
+std::vector<float> monoFromStereo(const std::int16_t* samples, std::size_t frames) {
+    std::vector<float> mono(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const int l = samples[2 * i], r = samples[2 * i + 1];
+        // A tiny offset keeps a frame such as (1, -1) apart from silence.
+        mono[i] = (l == 0 && r == 0) ? 0.0f : static_cast<float>(l + r) / 65536.0f + 1e-9f;
+    }
+    return mono;
+}
+
+std::vector<float> readMonoFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
+    std::copy_n(bytes.begin(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    return monoFromStereo(samples.data(), samples.size() / 2);
+}
+
+Match matchRecording(const std::vector<float>& track, const std::vector<float>& recording,
+                     double seconds) {
+    Match match;
+    match.trackStart = firstSound(track);
+    const long recStart = firstSound(recording);
+    if (match.trackStart < 0 || recStart < 0) {
+        match.error = match.trackStart < 0 ? "the track is silent" : "the recording is silent";
+        return match;
+    }
+    const long end = std::min(static_cast<long>(track.size()), std::lround(seconds * rate));
+    const Signals s{track, recording};
+    // Each block is searched near the lag of the one before; the first near
+    // where the sound first appears in each.
+    long lag = recStart - match.trackStart;
+    for (long from = match.trackStart; from + blockFrames <= end; from += blockFrames) {
+        if (rms(track, from, from + blockFrames) < silentRms)
+            continue;
+        Block block{from, 0, -2};
+        for (long reach : {nearReach, farReach}) {
+            const long found = bestLag(s, lag - reach, lag + reach, from, from + blockFrames);
+            const double c = correlation(track, recording, found, from, from + blockFrames);
+            if (c > block.correlation)
+                block.lag = found, block.correlation = c;
+            if (block.correlation >= minCorrelation)
+                break;
+        }
+        lag = block.lag;
+        match.blocks.push_back(block);
+    }
+    if (match.blocks.empty()) {
+        match.error = "the track has no block of sound";
+        return match;
+    }
+    // The drift is that of the blocks that match: the lag of one that does not
+    // is wherever its noise peaks.
+    long low = LONG_MAX, high = LONG_MIN;
+    for (const Block& b : match.blocks)
+        if (b.correlation >= minCorrelation)
+            low = std::min(low, b.lag), high = std::max(high, b.lag);
+    match.driftMs = low <= high ? (high - low) * 1000.0 / rate : 0.0;
+    findDropouts(track, recording, end, match);
+    return match;
+}
+
+std::vector<std::string> faults(const Match& match) {
+    if (!match.error.empty())
+        return {match.error};
+    std::vector<std::string> found;
+    char line[160];
+    for (const Block& b : match.blocks)
+        if (b.correlation < minCorrelation) {
+            std::snprintf(line, sizeof line, "the second at %.0f s matches the track by %.3f only",
+                          b.trackFrame / rate, b.correlation);
+            found.push_back(line);
+        }
+    if (match.driftMs > maxDriftMs) {
+        std::snprintf(line, sizeof line, "the sound drifts by %.1f ms", match.driftMs);
+        found.push_back(line);
+    }
+    if (match.longestGapMs > 0) {
+        std::snprintf(line, sizeof line, "a dropout of %.1f ms at %.2f s", match.longestGapMs,
+                      match.longestGapAt);
+        found.push_back(line);
+    }
+    return found;
+}
+
+} // namespace sound_match
