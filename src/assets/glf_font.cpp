@@ -6,6 +6,7 @@
 // (luminance, alpha), rows from t = 0, tightly packed.
 #include "assets/glf_font.h"
 
+#include "assets/data_files.h"
 #include "platform/file_bytes.h"
 #include "render/identity_matrices.h"
 
@@ -126,7 +127,7 @@ void printText(double x, double y, double size, const char* text) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     GlfFont font; // its glyph table goes with it on every return
-    if (!loadGlfFont(&font, "demofont.glf", 0))
+    if (!loadGlfFont(&font, dataFile::font, 0))
         return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

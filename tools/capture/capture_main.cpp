@@ -9,6 +9,7 @@
 #include "video_encoder.h"
 #include "wav_file.h"
 
+#include "assets/data_files.h"
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/capture/capture_control.h"
@@ -33,9 +34,6 @@ namespace {
 
 namespace capture = platform::capture;
 using Clock = std::chrono::steady_clock;
-
-// The show's music, as the show itself opens it from the working directory.
-constexpr const char* musicFile = "vorn.ogg";
 
 // The command line, read before the show's window is made (readCommandLine).
 CaptureOptions& commandLine() {
@@ -165,11 +163,11 @@ std::string soundTrack(DecodedMusic& decoded) {
     if (musicStream == 0) {
         std::fprintf(stderr,
                      "moravelle7-capture: warning: %s did not play; the video has no sound track\n",
-                     musicFile);
+                     dataFile::music);
         return "";
     }
-    if (!capture::isChainedMusic(musicFile))
-        return musicFile;
+    if (!capture::isChainedMusic(dataFile::music))
+        return dataFile::music;
     // The whole show and a second more: enough for any video of it.
     const std::uint64_t frames =
         (std::uint64_t{showEndMs} + 1000) * platform::audioOutputRate / 1000;
@@ -181,14 +179,14 @@ std::string soundTrack(DecodedMusic& decoded) {
         decoded.path = path;
         std::vector<std::int16_t> samples;
         std::string error;
-        if (capture::decodeMusic(musicFile, 0, frames, samples) &&
+        if (capture::decodeMusic(dataFile::music, 0, frames, samples) &&
             writeWav(path, samples, platform::audioOutputRate, error))
             return path;
     }
     std::fprintf(stderr,
                  "moravelle7-capture: warning: %s could not be decoded; the video has no sound "
                  "track\n",
-                 musicFile);
+                 dataFile::music);
     return "";
 }
 
@@ -315,8 +313,8 @@ int captureFrames(const CaptureOptions& options) {
             (clip.frames * options.rate.seconds * rate + options.rate.frames / 2) /
             options.rate.frames;
         std::vector<std::int16_t> samples;
-        if (!capture::decodeMusic(musicFile, first, length, samples))
-            return fail(std::string(musicFile) + ": cannot be decoded");
+        if (!capture::decodeMusic(dataFile::music, first, length, samples))
+            return fail(std::string(dataFile::music) + ": cannot be decoded");
         if (!writeWav(directory + "/audio.wav", samples, static_cast<int>(rate), error))
             return fail(error);
     }
