@@ -1,7 +1,7 @@
 // Parsing of the capture program's options; see captureUsage.
 #include "capture_options.h"
 
-#include "video_encoder.h"
+#include "ffmpeg_arguments.h"
 
 #include "shell/schedule.h"
 
