@@ -1,8 +1,9 @@
 // Encodes captured frames to a video file through the ffmpeg program: raw BGRA
 // frames (the framebuffer's own order, read back without conversion), flipped
 // upright, go down a pipe from a writer thread, so the show's thread renders
-// the next frame while ffmpeg takes the last one. ffmpeg writes under a temporary name beside the output; only a
-// complete video is renamed to the output name.
+// the next frame while ffmpeg takes the last one. ffmpeg writes under a
+// temporary name beside the output; only a complete video is renamed to the
+// output name.
 #pragma once
 
 #include "ffmpeg_arguments.h"
