@@ -57,7 +57,7 @@ void blurGlow(RenderTarget& glowTarget, const RenderTarget& sceneTarget, float g
 
 } // namespace
 
-void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
+void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength) {
     glPushMatrix();
     sceneTarget.beginCapture();
