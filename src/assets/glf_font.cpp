@@ -59,14 +59,8 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (GlfGlyph& g : font->glyphs) {
-        g.width = in.f32();
-        g.height = in.f32();
-        g.s0 = in.f32();
-        g.t0 = in.f32();
-        g.s1 = in.f32();
-        g.t1 = in.f32();
-    }
+    for (GlfGlyph& g : font->glyphs)
+        g = readGlfGlyph(in);
     const unsigned char* texels = bytes.data() + (bytes.size() - in.left());
 
     glBindTexture(GL_TEXTURE_2D, texture);

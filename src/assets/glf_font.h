@@ -2,6 +2,8 @@
 // and drawing text as textured quads; printText is the one-call caption print.
 #pragma once
 
+#include "platform/file_bytes.h"
+
 #include <vector>
 
 // One glyph rectangle, in font units and texture coordinates.
@@ -11,6 +13,19 @@ struct GlfGlyph {
     float s0, t0; // texture coordinate of the upper-left corner
     float s1, t1; // texture coordinate of the lower-right corner
 };
+
+// Reads one 24-byte glyph record of a .glf file: six little-endian floats in
+// the order of the fields above.
+inline GlfGlyph readGlfGlyph(platform::ByteCursor& in) {
+    GlfGlyph g;
+    g.width = in.f32();
+    g.height = in.f32();
+    g.s0 = in.f32();
+    g.t0 = in.f32();
+    g.s1 = in.f32();
+    g.t1 = in.f32();
+    return g;
+}
 
 struct GlfFont {
     unsigned texture = 0; // GL texture name that holds the luminance-alpha image

@@ -35,12 +35,7 @@ std::string decodeGlf(const Bytes& bytes, GlfFile& font) {
         return "file size does not match header";
     font.glyphs.resize(static_cast<size_t>(count));
     for (GlfGlyph& g : font.glyphs) {
-        g.width = in.f32();
-        g.height = in.f32();
-        g.s0 = in.f32();
-        g.t0 = in.f32();
-        g.s1 = in.f32();
-        g.t1 = in.f32();
+        g = readGlfGlyph(in);
         for (float v : {g.width, g.height, g.s0, g.t0, g.s1, g.t1})
             if (!std::isfinite(v))
                 return "non-finite glyph value";

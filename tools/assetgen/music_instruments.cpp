@@ -43,6 +43,19 @@ struct Saw {
     }
 };
 
+// Adds a stereo drum sample (l, r) at frame i, none past the end: drumLevel
+// of it to the drum bus and reverbLevel to the reverb send, each shaped by
+// env and velocity.
+void addStereoHit(Mix& mix, int i, float l, float r, float env, float velocity, float drumLevel,
+                  float reverbLevel) {
+    if (i >= frames)
+        return;
+    mix.drums.l[i] += drumLevel * l * env * velocity;
+    mix.drums.r[i] += drumLevel * r * env * velocity;
+    mix.reverbSend.l[i] += reverbLevel * l * env * velocity;
+    mix.reverbSend.r[i] += reverbLevel * r * env * velocity;
+}
+
 } // namespace
 
 void kick(Mix& mix, double t0, float velocity) {
@@ -99,13 +112,7 @@ void clap(Mix& mix, double t0, float velocity) {
         float bl, br;
         left.run(noise.next(), &bl);
         right.run(noise.next(), &br);
-        int i = start + n;
-        if (i < frames) {
-            mix.drums.l[i] += 1.6f * bl * env * velocity;
-            mix.drums.r[i] += 1.6f * br * env * velocity;
-            mix.reverbSend.l[i] += 0.5f * bl * env * velocity;
-            mix.reverbSend.r[i] += 0.5f * br * env * velocity;
-        }
+        addStereoHit(mix, start + n, bl, br, env, velocity, 1.6f, 0.5f);
     }
 }
 
@@ -146,13 +153,7 @@ void crash(Mix& mix, double t0, float velocity) {
         float sl, sr;
         hl.run(left.next() + 0.15f * metal, nullptr, &sl);
         hr.run(right.next() + 0.15f * metal, nullptr, &sr);
-        int i = start + n;
-        if (i < frames) {
-            mix.drums.l[i] += 0.45f * sl * env * velocity;
-            mix.drums.r[i] += 0.45f * sr * env * velocity;
-            mix.reverbSend.l[i] += 0.15f * sl * env * velocity;
-            mix.reverbSend.r[i] += 0.15f * sr * env * velocity;
-        }
+        addStereoHit(mix, start + n, sl, sr, env, velocity, 0.45f, 0.15f);
     }
 }
 

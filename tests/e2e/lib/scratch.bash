@@ -25,6 +25,9 @@ processes_in_scratch() {
 # behind).
 remove_scratch() {
     local status=$1 left
+    # Out of the directory first, so that this shell's own subshells are not
+    # found there.
+    cd /
     left=$(processes_in_scratch)
     if [ -n "$left" ]; then
         echo "FAIL: processes left behind: $(ps -o pid=,args= -p "${left//$'\n'/,}" | tr '\n' ';')" >&2
@@ -32,7 +35,6 @@ remove_scratch() {
         kill -KILL $left 2>/dev/null || true
         status=1
     fi
-    cd /
     rm -rf "$scratch"
     exit "$status"
 }
