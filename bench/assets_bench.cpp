@@ -61,8 +61,7 @@ void writeModel(const std::string& path) {
         for (int c = 0; c <= columns; ++c) {
             const float a = 6.2831853f * c / columns, h = float(r) / rows;
             const float radius = 1 + 0.2f * std::sin(7 * a) * std::sin(9 * h);
-            mesh.vertices.insert(
-                mesh.vertices.end(),
+            mesh.vertices.push_back(
                 {radius * std::cos(a), 2 * h - 1, radius * std::sin(a), float(c) / columns, h});
         }
     for (int r = 0; r < rows; ++r)
@@ -71,7 +70,7 @@ void writeModel(const std::string& path) {
             mesh.indices.insert(mesh.indices.end(), {i, i + columns + 1, i + 1, i + 1,
                                                      i + columns + 1, i + columns + 2});
         }
-    writeFile(path, ebrBytes({mesh}));
+    writeFile(path, encodeEbr({mesh}));
 }
 
 } // namespace

@@ -17,17 +17,18 @@ int main(int argc, char** argv) {
     for (const char* sub : {"model", "glf_font", "texture"})
         std::filesystem::create_directories(root / sub);
 
-    const EbrMesh triangle{"abcd", {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2}};
-    const EbrMesh quad{"",
-                       {0, 0, 0, 0, 0, 2, 0, 0, 1, 0, 2, 2, 0, 1, 1, 0, 2, 0, 0, 1, 9, 9, 9, 0, 0},
-                       {0, 1, 2, 0, 2, 3}};
-    writeFile((root / "model/one.ebr").string(), ebrBytes({triangle}));
-    writeFile((root / "model/two.ebr").string(), ebrBytes({triangle, quad}));
-    writeFile((root / "model/none.ebr").string(), ebrBytes({}));
+    const EbrMesh triangle{"abcd", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, {0, 1, 2}};
+    const EbrMesh quad{
+        "",
+        {{0, 0, 0, 0, 0}, {2, 0, 0, 1, 0}, {2, 2, 0, 1, 1}, {0, 2, 0, 0, 1}, {9, 9, 9, 0, 0}},
+        {0, 1, 2, 0, 2, 3}};
+    writeFile((root / "model/one.ebr").string(), encodeEbr({triangle}));
+    writeFile((root / "model/two.ebr").string(), encodeEbr({triangle, quad}));
+    writeFile((root / "model/none.ebr").string(), encodeEbr({}));
 
-    writeFile((root / "glf_font/ascii.glf").string(), glfBytes(sampleGlf(32, 95, 5, 3)));
-    writeFile((root / "glf_font/abc.glf").string(), glfBytes(sampleGlf('A', 3, 2, 2)));
-    writeFile((root / "glf_font/signed.glf").string(), glfBytes(sampleGlf(-128, 8, 1, 1)));
+    writeFile((root / "glf_font/ascii.glf").string(), encodeGlf(sampleGlf(32, 95, 5, 3)));
+    writeFile((root / "glf_font/abc.glf").string(), encodeGlf(sampleGlf('A', 3, 2, 2)));
+    writeFile((root / "glf_font/signed.glf").string(), encodeGlf(sampleGlf(-128, 8, 1, 1)));
 
     for (auto [w, h] : {std::pair{8, 8}, std::pair{33, 17}}) {
         std::vector<unsigned char> rgb;

@@ -66,12 +66,12 @@ void pixelSpace() {
 
 TEST_F(GlfFontTest, Loads95GlyphsAndAnOddWidthImageWhateverTheIgnoredFields) {
     GlfFile file = sampleGlf(32, 95, 5, 3);
-    const auto bytes = glfBytes(file);
+    const auto bytes = encodeGlf(file);
     ASSERT_EQ(bytes.size(), 2304u + 2 * 5 * 3); // texels start at byte 2304
     writeFile(dir.path("plain.glf"), bytes);
-    file.ignored0 = 0x12345678;
-    file.ignored1 = -1;
-    writeFile(dir.path("noisy.glf"), glfBytes(file));
+    file.textureSlot = 0x12345678;
+    file.glyphTableSlot = -1;
+    writeFile(dir.path("noisy.glf"), encodeGlf(file));
 
     GLuint names[2];
     glGenTextures(2, names);
@@ -88,8 +88,8 @@ TEST_F(GlfFontTest, Loads95GlyphsAndAnOddWidthImageWhateverTheIgnoredFields) {
         EXPECT_EQ(font.lastChar, 126);
         ASSERT_EQ(font.glyphs.size(), 95u);
         const GlfGlyph& last = font.glyphs[94];
-        EXPECT_EQ(last.width, file.glyphs[6 * 94]);
-        EXPECT_EQ(last.t1, file.glyphs[6 * 94 + 5]);
+        EXPECT_EQ(last.width, file.glyphs[94].width);
+        EXPECT_EQ(last.t1, file.glyphs[94].t1);
 
         glBindTexture(GL_TEXTURE_2D, names[i]);
         EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_S), GL_CLAMP);
@@ -109,7 +109,7 @@ TEST_F(GlfFontTest, Loads95GlyphsAndAnOddWidthImageWhateverTheIgnoredFields) {
 }
 
 TEST_F(GlfFontTest, RejectsFilesThatCannotDescribeAFontWithoutTouchingAnything) {
-    const auto valid = glfBytes(sampleGlf(65, 3, 2, 2)); // 24 + 72 + 8 bytes
+    const auto valid = encodeGlf(sampleGlf(65, 3, 2, 2)); // 24 + 72 + 8 bytes
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -168,7 +168,7 @@ TEST_F(GlfFontTest, DrawsNothingAndCallsNoGlWithoutACurrentFont) {
 }
 
 TEST_F(GlfFontTest, EmitsOneQuadPerGlyphAndSkipsCodesWithoutGlyphs) {
-    writeFile(dir.path("abc.glf"), glfBytes(sampleGlf('A', 3, 2, 2)));
+    writeFile(dir.path("abc.glf"), encodeGlf(sampleGlf('A', 3, 2, 2)));
     GlfFont font;
     ASSERT_EQ(loadGlfFont(&font, dir.path("abc.glf").c_str(), 0), 1);
     pixelSpace();
@@ -211,7 +211,7 @@ TEST_F(GlfFontTest, EmitsOneQuadPerGlyphAndSkipsCodesWithoutGlyphs) {
 }
 
 TEST_F(GlfFontTest, PrintTextDrawsAtTheScaledPenAndLeavesTheLoadingScreenState) {
-    writeFile("demofont.glf", glfBytes(sampleGlf(32, 95, 4, 4)));
+    writeFile("demofont.glf", encodeGlf(sampleGlf(32, 95, 4, 4)));
     GLuint other;
     glGenTextures(1, &other);
     glBindTexture(GL_TEXTURE_2D, other);
@@ -263,7 +263,7 @@ TEST_F(GlfFontTest, PrintTextWithoutTheFontFileDrawsNothing) {
 
 TEST_F(GlfFontTest, RepeatedPrintTextKeepsNoFontAlive) {
     // Run under the sanitizer build: each call's glyph table must be released.
-    writeFile("demofont.glf", glfBytes(sampleGlf(32, 95, 8, 8)));
+    writeFile("demofont.glf", encodeGlf(sampleGlf(32, 95, 8, 8)));
     for (int i = 0; i < 50; ++i)
         printText(0, 0, 1, "Loading");
     EXPECT_EQ(currentGlfFont, nullptr);

@@ -31,7 +31,7 @@ platform::OffscreenContext* ModelTest::context = nullptr;
 
 // (0,0,0) (1,0,0) (0,1,0): counter-clockwise seen from +z.
 const EbrMesh unitTriangle{
-    "abcd", {0, 0, 0, 0.1f, 0.2f, 1, 0, 0, 0.3f, 0.4f, 0, 1, 0, 0.5f, 0.6f}, {0, 1, 2}};
+    "abcd", {{0, 0, 0, 0.1f, 0.2f}, {1, 0, 0, 0.3f, 0.4f}, {0, 1, 0, 0.5f, 0.6f}}, {0, 1, 2}};
 
 void expectNormal(const Mesh& mesh, int vertex, float x, float y, float z) {
     SCOPED_TRACE("vertex " + std::to_string(vertex));
@@ -41,7 +41,7 @@ void expectNormal(const Mesh& mesh, int vertex, float x, float y, float z) {
 }
 
 TEST_F(ModelTest, ReadsOneMeshWithNameFromA92ByteFile) {
-    const auto bytes = ebrBytes({unitTriangle});
+    const auto bytes = encodeEbr({unitTriangle});
     ASSERT_EQ(bytes.size(), 92u);
     writeFile(dir.path("one.ebr"), bytes);
 
@@ -61,11 +61,15 @@ TEST_F(ModelTest, ReadsOneMeshWithNameFromA92ByteFile) {
 TEST_F(ModelTest, LargerTrianglesWeighMoreAndUnusedVerticesGetZeroNormals) {
     // Name length 0; vertex 0 is shared by the unit triangle (face normal
     // (0,0,1)) and a triangle of face normal (0,4,0); vertex 5 is unused.
-    EbrMesh mesh{
-        "",
-        {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 0, 0, 5, 5, 5, 0, 0},
-        {0, 1, 2, 0, 3, 4}};
-    writeFile(dir.path("shared.ebr"), ebrBytes({mesh}));
+    EbrMesh mesh{"",
+                 {{0, 0, 0, 0, 0},
+                  {1, 0, 0, 0, 0},
+                  {0, 1, 0, 0, 0},
+                  {0, 0, 2, 0, 0},
+                  {2, 0, 0, 0, 0},
+                  {5, 5, 5, 0, 0}},
+                 {0, 1, 2, 0, 3, 4}};
+    writeFile(dir.path("shared.ebr"), encodeEbr({mesh}));
 
     Model model(dir.path("shared.ebr").c_str());
     ASSERT_EQ(model.meshCount, 1);
@@ -78,9 +82,9 @@ TEST_F(ModelTest, LargerTrianglesWeighMoreAndUnusedVerticesGetZeroNormals) {
 
 TEST_F(ModelTest, DrawsEveryMeshInOrderAndLeavesClientArraysOff) {
     EbrMesh shifted = unitTriangle;
-    for (std::size_t i = 0; i < shifted.vertices.size(); i += 5)
-        shifted.vertices[i] -= 1; // x - 1
-    writeFile(dir.path("two.ebr"), ebrBytes({unitTriangle, shifted}));
+    for (EbrVertex& v : shifted.vertices)
+        v.x -= 1;
+    writeFile(dir.path("two.ebr"), encodeEbr({unitTriangle, shifted}));
     Model model(dir.path("two.ebr").c_str());
     ASSERT_EQ(model.meshCount, 2);
 
@@ -102,7 +106,7 @@ TEST_F(ModelTest, DrawsEveryMeshInOrderAndLeavesClientArraysOff) {
 }
 
 TEST_F(ModelTest, MeshCountZeroGivesAnEmptyModelThatDrawsNothing) {
-    writeFile(dir.path("empty.ebr"), ByteWriter().i32(0).bytes);
+    writeFile(dir.path("empty.ebr"), encodeEbr({}));
     Model model(dir.path("empty.ebr").c_str());
     EXPECT_EQ(model.meshCount, 0);
     EXPECT_TRUE(captureFeedback([&] { model.draw(); }).empty());
@@ -120,7 +124,7 @@ TEST_F(ModelTest, MissingFileShowsTheBoxAndLeavesAnEmptyModel) {
 }
 
 TEST_F(ModelTest, RejectsWholeFilesThatCannotDescribeAMesh) {
-    const auto valid = ebrBytes({unitTriangle});
+    const auto valid = encodeEbr({unitTriangle});
     // Offsets in the 92-byte file: M 0, V 4, F 8, L 12, name 16, vertices 20,
     // indices 80.
     const struct {
@@ -144,7 +148,7 @@ TEST_F(ModelTest, RejectsWholeFilesThatCannotDescribeAMesh) {
         {"negative index", withInt32(valid, 80, -1)},
         {"bad second mesh after a good one",
          [&] {
-             auto bytes = ebrBytes({unitTriangle, unitTriangle});
+             auto bytes = encodeEbr({unitTriangle, unitTriangle});
              bytes[bytes.size() - 1] = 0x7f;
              return bytes;
          }()},

@@ -17,14 +17,13 @@ namespace {
 std::string writeInsideOutCube(const ScratchDir& dir, float h) {
     EbrMesh cube{"cube", {}, {}};
     for (int i = 0; i < 8; ++i)
-        cube.vertices.insert(cube.vertices.end(),
-                             {i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
+        cube.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
     const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
                              {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (const auto& q : faces)
         cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
     const std::string path = dir.path("inside_out_cube.ebr");
-    writeFile(path, ebrBytes({cube}));
+    writeFile(path, encodeEbr({cube}));
     return path;
 }
 

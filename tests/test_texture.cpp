@@ -162,7 +162,6 @@ TEST_F(TextureTest, TopRowBecomesTheFirstTexelRowInTrueColours) {
     Texture texture(path.c_str());
     EXPECT_EQ(texture.width, 16);
     EXPECT_EQ(texture.height, 16);
-    EXPECT_TRUE(texture.fromFile);
     EXPECT_EQ(boundTexture(), GLint(texture.glName));
     const auto texels = levelZero();
     ASSERT_EQ(texels.size(), 16u * 16 * 3);
@@ -254,7 +253,6 @@ TEST_F(TextureTest, MissingOrUndecodableFilesGiveAnEmptyBoundTextureSilently) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(texture.width, 0);
         EXPECT_EQ(texture.height, 0);
-        EXPECT_TRUE(texture.fromFile);
         EXPECT_NE(texture.glName, 0u);
         EXPECT_EQ(boundTexture(), GLint(texture.glName));
         EXPECT_EQ(levelParameter(GL_TEXTURE_WIDTH), 0);

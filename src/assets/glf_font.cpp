@@ -6,6 +6,7 @@
 // (luminance, alpha), rows from t = 0, tightly packed.
 #include "assets/glf_font.h"
 
+#include "assets/data_files.h"
 #include "platform/file_bytes.h"
 #include "render/identity_matrices.h"
 
@@ -58,14 +59,8 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (GlfGlyph& g : font->glyphs) {
-        g.width = in.f32();
-        g.height = in.f32();
-        g.s0 = in.f32();
-        g.t0 = in.f32();
-        g.s1 = in.f32();
-        g.t1 = in.f32();
-    }
+    for (GlfGlyph& g : font->glyphs)
+        g = readGlfGlyph(in);
     const unsigned char* texels = bytes.data() + (bytes.size() - in.left());
 
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -126,7 +121,7 @@ void printText(double x, double y, double size, const char* text) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     GlfFont font; // its glyph table goes with it on every return
-    if (!loadGlfFont(&font, "demofont.glf", 0))
+    if (!loadGlfFont(&font, dataFile::font, 0))
         return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -2,6 +2,8 @@
 // and drawing text as textured quads; printText is the one-call caption print.
 #pragma once
 
+#include "platform/file_bytes.h"
+
 #include <vector>
 
 // One glyph rectangle, in font units and texture coordinates.
@@ -11,6 +13,19 @@ struct GlfGlyph {
     float s0, t0; // texture coordinate of the upper-left corner
     float s1, t1; // texture coordinate of the lower-right corner
 };
+
+// Reads one 24-byte glyph record of a .glf file: six little-endian floats in
+// the order of the fields above.
+inline GlfGlyph readGlfGlyph(platform::ByteCursor& in) {
+    GlfGlyph g;
+    g.width = in.f32();
+    g.height = in.f32();
+    g.s0 = in.f32();
+    g.t0 = in.f32();
+    g.s1 = in.f32();
+    g.t1 = in.f32();
+    return g;
+}
 
 struct GlfFont {
     unsigned texture = 0; // GL texture name that holds the luminance-alpha image
@@ -45,11 +60,12 @@ void unbindGlfFont();
 // font, makes no GL call at all.
 void drawGlfText(const char* text, float x, float y, float z);
 
-// Prints `text` with "demofont.glf" (reloaded on every call into texture name
-// 0) at pen ((x + 5) × s, (y + 6) × s) of a 1024 × 768 space with y up, one
-// font unit being s = size × 18 units; the current colour modulates the glyphs
-// and blending uses their alpha. Leaves GL_TEXTURE_2D and GL_BLEND on
-// (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), both matrices identity, and matrix mode
-// GL_PROJECTION with texture 0 bound after drawing, or GL_MODELVIEW with the
-// binding unchanged when the font cannot be loaded (then nothing is drawn).
+// Prints `text` with the show's font file, dataFile::font (reloaded on every
+// call into texture name 0) at pen ((x + 5) × s, (y + 6) × s) of a 1024 × 768
+// space with y up, one font unit being s = size × 18 units; the current colour
+// modulates the glyphs and blending uses their alpha. Leaves GL_TEXTURE_2D and
+// GL_BLEND on (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), both matrices identity, and
+// matrix mode GL_PROJECTION with texture 0 bound after drawing, or
+// GL_MODELVIEW with the binding unchanged when the font cannot be loaded (then
+// nothing is drawn).
 void printText(double x, double y, double size, const char* text);

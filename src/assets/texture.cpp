@@ -36,7 +36,7 @@ std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int
     return texels;
 }
 
-Texture::Texture(const char* fileName) : fromFile(true) {
+Texture::Texture(const char* fileName) {
     platform::DecodedImage picture = platform::decodeImageFile(fileName);
     int components = 0;
     std::vector<unsigned char> texels;
@@ -73,24 +73,24 @@ Texture::Texture(const char* fileName) : fromFile(true) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void Texture::setClamp() {
+void Texture::setClamp() const {
     glBindTexture(GL_TEXTURE_2D, glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
 }
 
-void Texture::setRepeat() {
+void Texture::setRepeat() const {
     glBindTexture(GL_TEXTURE_2D, glName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
-void Texture::enable() {
+void Texture::enable() const {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, glName);
 }
 
-void Texture::disable() {
+void Texture::disable() const {
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -19,14 +19,15 @@ class Texture {
     Texture(const Texture& other) = default; // shares glName, no GL call
     ~Texture() = default;                    // releases nothing
 
-    virtual void setClamp();  // both wrap modes GL_CLAMP
-    virtual void setRepeat(); // both wrap modes GL_REPEAT
-    virtual void enable();    // GL_TEXTURE_2D on, this texture bound
-    virtual void disable();   // GL_TEXTURE_2D off, binding kept
+    // GL state of the texture object and of texturing; the handle itself is
+    // never changed, so drawing routines take a Texture by const reference.
+    void setClamp() const;  // both wrap modes GL_CLAMP
+    void setRepeat() const; // both wrap modes GL_REPEAT
+    void enable() const;    // GL_TEXTURE_2D on, this texture bound
+    void disable() const;   // GL_TEXTURE_2D off, binding kept
 
     int width = 0; // decoded picture size in pixels, not GLU's rescaled size
     int height = 0;
-    bool fromFile = false; // set by the file constructor, read by nothing
     unsigned glName = 0;
 };
 

@@ -2,6 +2,8 @@
 // capture / copy / blur / composite sequence of the glow.
 #include "effects/model_scene.h"
 
+#include "effects/model_scene_camera.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -18,21 +20,18 @@ void disableSphereMap() {
 }
 
 void applyModelSceneView(int time) {
-    // 1.333 rather than 4/3: the aspect the scene was composed with.
+    using namespace modelSceneCamera;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(65.0, 1.333f, 1.0, 1900.0);
+    gluPerspective(fieldOfViewDegrees, aspect, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(400.0, 200.0, 100.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    gluLookAt(eyeX, eyeY, eyeZ, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
-    glRotatef(80.0f, 0.0f, 1.0f, 0.0f);
-    glRotatef(260.0f, 1.0f, 0.0f, 0.0f);
-    glTranslatef(50.0f, 0.0f, 110.0f);
-    // Degrees, from seconds held in single precision.
-    const float seconds = static_cast<float>(time / 1000.0);
-    const float spin = 70.0f * seconds;
-    glRotatef(spin, 0.0f, 0.0f, 1.0f);
+    glRotatef(yTurnDegrees, 0.0f, 1.0f, 0.0f);
+    glRotatef(xTurnDegrees, 1.0f, 0.0f, 0.0f);
+    glTranslatef(offsetX, offsetY, offsetZ);
+    glRotatef(spinDegrees(time), 0.0f, 0.0f, 1.0f);
 }
 
 namespace {
@@ -58,7 +57,7 @@ void blurGlow(RenderTarget& glowTarget, const RenderTarget& sceneTarget, float g
 
 } // namespace
 
-void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
+void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength) {
     glPushMatrix();
     sceneTarget.beginCapture();

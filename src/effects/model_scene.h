@@ -13,7 +13,7 @@
 // spin: 70 degrees per second. Enter with the modelview matrix selected. Leaves
 // the projection set to the scene's perspective, the viewport at 800 x 600,
 // blending off and the colour opaque white; clears the whole colour buffer.
-void drawModelScene(int time, Model& model, GLWrapper::Texture& envTexture,
+void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength);
 
 // The scene's camera and the model's placement and spin at time (ms): sets the

@@ -20,7 +20,7 @@ constexpr double lowBarWeights[4] = {0.1, 0.35, 0.45, 0.55};
 } // namespace
 
 void drawSpectrumBars(double left, double top, double right, double bottom, int bands,
-                      GLWrapper::Texture texture, int bins) {
+                      const GLWrapper::Texture& texture, int bins) {
     if (bands < 0)
         return;
     const int binStep = bins / (bands + 1) - 1;

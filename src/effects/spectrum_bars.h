@@ -17,4 +17,4 @@ extern float PeakBuffer[512];
 // spectrum's 256 refilled entries (bands < 0, a negative bin step, or
 // step * (bands + 1) > 255) draw nothing and change nothing.
 void drawSpectrumBars(double left, double top, double right, double bottom, int bands,
-                      GLWrapper::Texture texture, int bins);
+                      const GLWrapper::Texture& texture, int bins);

@@ -32,7 +32,7 @@ void initStarField(StarField& field) {
     }
 }
 
-void drawStarField(unsigned sceneClock, StarField& field, GLWrapper::Texture* sprite) {
+void drawStarField(unsigned sceneClock, StarField& field, const GLWrapper::Texture* sprite) {
     glPushMatrix();
     gluPerspective(90.0, 4.0f / 3.0f, 0.01, 2.0);
 

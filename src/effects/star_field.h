@@ -32,4 +32,4 @@ void initStarField(StarField& field);
 // starFieldLastUpdate to it, so the field flies from that scene's next frame.
 // Expects identity matrices; pushes and pops its perspective on the current
 // matrix and leaves the colour at the last particle's. `sprite` must not be null.
-void drawStarField(unsigned sceneClock, StarField& field, GLWrapper::Texture* sprite);
+void drawStarField(unsigned sceneClock, StarField& field, const GLWrapper::Texture* sprite);

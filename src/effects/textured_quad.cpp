@@ -6,7 +6,8 @@
 #include <GL/gl.h>
 
 void drawTexturedQuad(double x1, double y1, double z, double x2, double y2,
-                      GLWrapper::Texture texture, double s1, double t1, double s2, double t2) {
+                      const GLWrapper::Texture& texture, double s1, double t1, double s2,
+                      double t2) {
     glColor3f(1, 1, 1);
     texture.enable();
     glBegin(GL_QUADS);
@@ -22,12 +23,13 @@ void drawTexturedQuad(double x1, double y1, double z, double x2, double y2,
     texture.disable();
 }
 
-void drawTextureRect(double x1, double y1, double x2, double y2, GLWrapper::Texture texture) {
+void drawTextureRect(double x1, double y1, double x2, double y2,
+                     const GLWrapper::Texture& texture) {
     drawTexturedQuad(x1, y1, 0, x2, y2, texture, 0, 0, 1, 1);
 }
 
 void drawSmearWipe(unsigned time, int mode, double x1, double y1, double z, double x2, double y2,
-                   GLWrapper::Texture texture, double s1, double t1, double s2, double t2) {
+                   const GLWrapper::Texture& texture, double s1, double t1, double s2, double t2) {
     const float seconds = static_cast<float>(time) / 1000.0f;
     if (mode != 1)
         return;

@@ -10,10 +10,11 @@
 // Corners are emitted (x1,y1), (x1,y2), (x2,y2), (x2,y1), so with back-face
 // culling only an upper-left/lower-right pair (or its reverse) is visible.
 void drawTexturedQuad(double x1, double y1, double z, double x2, double y2,
-                      GLWrapper::Texture texture, double s1, double t1, double s2, double t2);
+                      const GLWrapper::Texture& texture, double s1, double t1, double s2,
+                      double t2);
 
 // The whole texture into the rectangle (x1, y1)-(x2, y2) at depth 0.
-void drawTextureRect(double x1, double y1, double x2, double y2, GLWrapper::Texture texture);
+void drawTextureRect(double x1, double y1, double x2, double y2, const GLWrapper::Texture& texture);
 
 // A wipe over two seconds: `time` is milliseconds since the wipe began. The
 // picture stays in place above a split line that climbs from y2 (ys = y2 * (1 - T),
@@ -22,4 +23,4 @@ void drawTextureRect(double x1, double y1, double x2, double y2, GLWrapper::Text
 // for t2 = 1) nothing is drawn. Each call that draws prints "y2 - T" through
 // debugPrint.
 void drawSmearWipe(unsigned time, int mode, double x1, double y1, double z, double x2, double y2,
-                   GLWrapper::Texture texture, double s1, double t1, double s2, double t2);
+                   const GLWrapper::Texture& texture, double s1, double t1, double s2, double t2);

@@ -10,16 +10,18 @@
 
 #include <optional>
 
+// The textures and the model come from the data files of their names
+// (assets/data_files.h).
 struct DemoObjects {
-    std::optional<GLWrapper::Texture> titleTexture;  // "mrv7-title.jpg"
-    std::optional<Model> model;                      // "slimy.ebr"
-    std::optional<GLWrapper::Texture> vubarTexture;  // "vubar.jpg"
-    std::optional<GLWrapper::Texture> starTexture;   // "star.jpg"
-    std::optional<GLWrapper::Texture> finalTexture;  // "final.jpg"
-    std::optional<GLWrapper::Texture> envmapTexture; // "envmap.jpg"
-    std::optional<GLWrapper::Texture> kelvoTexture;  // "kelvo.jpg"
-    std::optional<RenderTarget> sceneTarget;         // 800 x 600
-    std::optional<RenderTarget> glowTarget;          // 128 x 128
+    std::optional<GLWrapper::Texture> titleTexture;
+    std::optional<Model> model;
+    std::optional<GLWrapper::Texture> vubarTexture;
+    std::optional<GLWrapper::Texture> starTexture;
+    std::optional<GLWrapper::Texture> finalTexture;
+    std::optional<GLWrapper::Texture> envmapTexture;
+    std::optional<GLWrapper::Texture> kelvoTexture;
+    std::optional<RenderTarget> sceneTarget; // 800 x 600
+    std::optional<RenderTarget> glowTarget;  // 128 x 128
     StarField starFieldA{};
     StarField starFieldB{};
     ProgressBar* progressBar = nullptr; // never freed: the process end reclaims it

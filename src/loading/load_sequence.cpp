@@ -1,6 +1,7 @@
 // The fifteen loading steps, in the order the objects are made.
 #include "loading/load_sequence.h"
 
+#include "assets/data_files.h"
 #include "loading/demo_objects.h"
 #include "loading/scene_warm_up.h"
 
@@ -12,27 +13,27 @@ int runLoadSequence(PresentFunction present, bool& quitTaken) {
         result = drawLoadingScreen(o.progressBar, &*o.titleTexture, present, quitTaken);
     };
 
-    o.titleTexture.emplace("mrv7-title.jpg");
+    o.titleTexture.emplace(dataFile::titlePicture);
     // A thin bar near the bottom of the screen, off centre: x from -0.838 to
     // 0.44, y from -0.9 to -0.85, lines 0.003 thick. 16 is the number of frame()
     // calls below, so the warning never shows; since the fill counts the frames
     // drawn before it, the first frame shows it empty and the last 15/16 full.
     o.progressBar = createProgressBar(-0.838f, -0.85f, 0.44f, -0.9f, 0.003f, 16,
                                       "Loading demo data", "Models...");
-    o.model.emplace("slimy.ebr");
+    o.model.emplace(dataFile::model);
     frame();
     setProgressCaption(o.progressBar, "Textures");
     frame();
-    o.vubarTexture.emplace("vubar.jpg");
+    o.vubarTexture.emplace(dataFile::vubarPicture);
     setProgressCaption(o.progressBar, "Images...");
     frame();
-    o.starTexture.emplace("star.jpg");
+    o.starTexture.emplace(dataFile::starPicture);
     frame();
-    o.finalTexture.emplace("final.jpg");
+    o.finalTexture.emplace(dataFile::finalPicture);
     frame();
-    o.envmapTexture.emplace("envmap.jpg");
+    o.envmapTexture.emplace(dataFile::envmapPicture);
     frame();
-    o.kelvoTexture.emplace("kelvo.jpg");
+    o.kelvoTexture.emplace(dataFile::kelvoPicture);
     setProgressCaption(o.progressBar, "Misc...");
     frame();
     frame();

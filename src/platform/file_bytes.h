@@ -38,7 +38,8 @@ std::FILE* openRegularFile(const char* path, FileProblem& problem);
 // so far (problem none), as a file cut short would.
 std::vector<unsigned char> readWholeFile(const char* path, FileProblem& problem);
 
-// Fixed-size fields of the little-endian file formats, at any alignment.
+// Fixed-size fields of the little-endian file formats, at any alignment: read
+// here by the show's loaders, written by the data-file generator and the tests.
 inline std::uint32_t readU32le(const unsigned char* b) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
@@ -50,6 +51,19 @@ inline float readF32le(const unsigned char* b) {
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+inline void writeU32le(unsigned char* b, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<unsigned char>(value >> 8 * i);
+}
+inline void appendI32le(std::vector<unsigned char>& out, std::int32_t value) {
+    out.resize(out.size() + 4);
+    writeU32le(out.data() + out.size() - 4, static_cast<std::uint32_t>(value));
+}
+inline void appendF32le(std::vector<unsigned char>& out, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    appendI32le(out, static_cast<std::int32_t>(bits));
 }
 
 // A cursor over a file's bytes that never reads past their end: a field that

@@ -2,6 +2,7 @@
 // frames, then destroy the show's objects.
 #include "shell/demo_main.h"
 
+#include "assets/data_files.h"
 #include "loading/demo_objects.h"
 #include "loading/load_sequence.h"
 #include "platform/services.h"
@@ -19,7 +20,7 @@ int runDemo(SceneFunction drawScene) {
         platform::postQuit();
     // A longer pause when the loading screen showed its warning, so it can be read.
     platform::sleepMs(lastLoadingFrame != 0 ? 2000 : 100);
-    demoWindow.startMusic("vorn.ogg", 0.0f);
+    demoWindow.startMusic(dataFile::music, 0.0f);
     // Demo time 0 is the start of the music.
     const std::uint32_t start = platform::tickCount();
     runFrameLoop(demoWindow, start, drawScene);

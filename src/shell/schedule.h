@@ -7,6 +7,23 @@
 // Demo time of the show's last frame (ms); the first frame past it ends the show.
 constexpr unsigned showEndMs = 62000;
 
+// Demo times (ms) at which the schedule's windows end, each the last
+// millisecond of its scene; the music's sections change on them too.
+namespace sceneEnd {
+constexpr unsigned titleSplit = 3500;
+constexpr unsigned starFieldA = 5000;
+constexpr unsigned colourBars = 8000;
+constexpr unsigned scanStrips = 12000;
+constexpr unsigned stripsBarsStars = 15300;
+constexpr unsigned kelvoPicture = 23000;
+constexpr unsigned kelvoSmearWipe = 25000;
+constexpr unsigned hexagon = 39000;
+constexpr unsigned finalPicture = 45000;
+constexpr unsigned titlePicture = 46000;
+constexpr unsigned starFieldB = 55000;
+constexpr unsigned modelScene = showEndMs;
+} // namespace sceneEnd
+
 // One effect of a window's picture and the clock origin it is given: its
 // routine is called with localTime = t - origin (ms), so effects that span
 // several windows (a star field) run on without a break.

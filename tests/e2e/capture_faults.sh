@@ -9,11 +9,11 @@
 # time. Last, videos at 1 fps check the sound track of a joined Ogg file and
 # the warning of a video without one.
 source "$(dirname "$0")/lib/capture.bash"
+source "$(dirname "$0")/lib/scene_stills.bash"
 
 fps=5
 jobs=2
-# One still per schedule window, the last one at the show's end.
-stills=(2000 4600 6600 10000 14000 20000 24000 30600 42000 45600 50000 58000 62000)
+stills=("${scene_stills[@]}")
 # The stills whose scenes read each file (the font is read by the loading
 # screen only; the music feeds the spectrum bars).
 declare -A readBy=(

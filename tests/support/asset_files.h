@@ -2,41 +2,17 @@
 // scratch directory, so tests and fuzz seeds write real files byte by byte.
 #pragma once
 
+#include "ebr_format.h"
+#include "glf_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Little-endian byte sink.
-struct ByteWriter {
-    std::vector<unsigned char> bytes;
-    ByteWriter& i32(std::int32_t value);
-    ByteWriter& f32(float value);
-    ByteWriter& raw(const std::string& text);
-};
+// The files themselves are written with the generator's encodeEbr and
+// encodeGlf, from EbrMesh and GlfFile records.
 
-// One .ebr mesh block: `vertices` holds x, y, z, u, v per vertex, `indices`
-// three per triangle. The counts written are the real sizes unless overridden.
-struct EbrMesh {
-    std::string name;
-    std::vector<float> vertices;
-    std::vector<std::int32_t> indices;
-};
-std::vector<unsigned char> ebrBytes(const std::vector<EbrMesh>& meshes);
-
-// A .glf font: header fields as written (the two ignored ones included), six
-// floats per glyph record and 2 × texWidth × texHeight texel bytes.
-struct GlfFile {
-    std::int32_t ignored0 = 0;
-    std::int32_t texWidth = 0;
-    std::int32_t texHeight = 0;
-    std::int32_t firstChar = 0;
-    std::int32_t lastChar = -1;
-    std::int32_t ignored1 = 0;
-    std::vector<float> glyphs;
-    std::vector<unsigned char> texels;
-};
-std::vector<unsigned char> glfBytes(const GlfFile& font);
 // A well-formed font of `count` glyphs from code `first`: glyph i is
 // (i + 1) wide, 2 high, with distinct texture coordinates; texels a ramp.
 GlfFile sampleGlf(std::int32_t first, std::int32_t count, std::int32_t texWidth,

@@ -1,20 +1,21 @@
 // The generators of the show's nine data files. Each returns the complete
-// file contents; every one is a pure function of the code (fixed seeds).
+// file contents (named in assets/data_files.h); every one is a pure function
+// of the code (fixed seeds).
 #pragma once
 
 #include "byte_io.h"
 
-Bytes makeTitlePicture();  // mrv7-title.jpg, 1024 x 768
-Bytes makeKelvoPicture();  // kelvo.jpg, 1024 x 768
-Bytes makeFinalPicture();  // final.jpg, 1024 x 768
-Bytes makeVubarPicture();  // vubar.jpg, 64 x 512 level meter
-Bytes makeStarPicture();   // star.jpg, 64 x 64 sprite
-Bytes makeEnvmapPicture(); // envmap.jpg, 512 x 512 sphere map
-Bytes makeFont();          // demofont.glf
-Bytes makeModel();         // slimy.ebr
-Bytes makeMusic();         // vorn.ogg
+Bytes makeTitlePicture();  // dataFile::titlePicture, 1024 x 768
+Bytes makeKelvoPicture();  // dataFile::kelvoPicture, 1024 x 768
+Bytes makeFinalPicture();  // dataFile::finalPicture, 1024 x 768
+Bytes makeVubarPicture();  // dataFile::vubarPicture, 64 x 512 level meter
+Bytes makeStarPicture();   // dataFile::starPicture, 64 x 64 sprite
+Bytes makeEnvmapPicture(); // dataFile::envmapPicture, 512 x 512 sphere map
+Bytes makeFont();          // dataFile::font
+Bytes makeModel();         // dataFile::model
+Bytes makeMusic();         // dataFile::music
 
 // The application icon, size x size pixels (PNG), cut from the title picture
-// `title` (the bytes of mrv7-title.jpg). Sizes: those of the hicolor theme.
+// `title` (the bytes of the title picture). Sizes: those of the hicolor theme.
 constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 Bytes makeIcon(const Bytes& title, int size);

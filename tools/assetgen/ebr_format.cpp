@@ -7,61 +7,62 @@
 
 Bytes encodeEbr(const std::vector<EbrMesh>& meshes) {
     Bytes out;
-    putInt(out, static_cast<int32_t>(meshes.size()));
+    platform::appendI32le(out, static_cast<int32_t>(meshes.size()));
     for (const EbrMesh& mesh : meshes) {
-        putInt(out, static_cast<int32_t>(mesh.vertices.size()));
-        putInt(out, static_cast<int32_t>(mesh.indices.size() / 3));
-        putInt(out, static_cast<int32_t>(mesh.name.size()));
+        platform::appendI32le(out, static_cast<int32_t>(mesh.vertices.size()));
+        platform::appendI32le(out, static_cast<int32_t>(mesh.indices.size() / 3));
+        platform::appendI32le(out, static_cast<int32_t>(mesh.name.size()));
         out.insert(out.end(), mesh.name.begin(), mesh.name.end());
         for (const EbrVertex& v : mesh.vertices)
             for (float f : {v.x, v.y, v.z, v.u, v.v})
-                putFloat(out, f);
+                platform::appendF32le(out, f);
         for (int32_t i : mesh.indices)
-            putInt(out, i);
+            platform::appendI32le(out, i);
     }
     return out;
 }
 
 std::string decodeEbr(const Bytes& bytes, std::vector<EbrMesh>& meshes) {
-    ByteReader in(bytes);
-    int32_t meshCount = in.readInt();
-    if (!in.good() || meshCount < 0 || int64_t(meshCount) * 12 > int64_t(in.remaining()))
+    platform::ByteCursor in(bytes);
+    const bool counted = in.left() >= 4;
+    int32_t meshCount = in.i32();
+    if (!counted || meshCount < 0 || int64_t(meshCount) * 12 > int64_t(in.left()))
         return "bad mesh count";
     meshes.assign(static_cast<size_t>(meshCount), EbrMesh{});
     for (EbrMesh& mesh : meshes) {
-        int32_t vertexCount = in.readInt();
-        int32_t triangleCount = in.readInt();
-        int32_t nameLength = in.readInt();
-        if (!in.good())
+        if (in.left() < 12)
             return "file ends inside a mesh header";
+        int32_t vertexCount = in.i32();
+        int32_t triangleCount = in.i32();
+        int32_t nameLength = in.i32();
         if (vertexCount < 0 || triangleCount < 0 || nameLength < 0)
             return "negative count";
         int64_t size =
             int64_t(nameLength) + 20 * int64_t(vertexCount) + 12 * int64_t(triangleCount);
-        if (size > int64_t(in.remaining()))
+        if (size > int64_t(in.left()))
             return "file shorter than its counts announce";
-        size_t nameStart = in.offset();
+        size_t nameStart = bytes.size() - in.left();
         in.skip(nameLength);
         mesh.name.assign(bytes.begin() + nameStart, bytes.begin() + nameStart + nameLength);
         mesh.vertices.resize(static_cast<size_t>(vertexCount));
         for (EbrVertex& v : mesh.vertices) {
-            v.x = in.readFloat();
-            v.y = in.readFloat();
-            v.z = in.readFloat();
-            v.u = in.readFloat();
-            v.v = in.readFloat();
+            v.x = in.f32();
+            v.y = in.f32();
+            v.z = in.f32();
+            v.u = in.f32();
+            v.v = in.f32();
             for (float f : {v.x, v.y, v.z, v.u, v.v})
                 if (!std::isfinite(f))
                     return "non-finite vertex value";
         }
         mesh.indices.resize(3 * static_cast<size_t>(triangleCount));
         for (int32_t& i : mesh.indices) {
-            i = in.readInt();
+            i = in.i32();
             if (i < 0 || i >= vertexCount)
                 return "vertex index out of range";
         }
     }
-    if (in.remaining() != 0)
+    if (in.left() != 0)
         return "bytes left over after the last mesh";
     return "";
 }

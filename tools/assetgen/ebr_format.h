@@ -11,6 +11,8 @@ struct EbrVertex {
     float u, v;    // texture coordinates
 };
 
+// One mesh block as written, for the generator and for tests that build good
+// and broken models.
 struct EbrMesh {
     std::string name;
     std::vector<EbrVertex> vertices;

@@ -2,23 +2,21 @@
 // from firstChar to lastChar, then a luminance-alpha texel image.
 #pragma once
 
+#include "assets/glf_font.h"
 #include "byte_io.h"
 
 #include <string>
 
-struct GlfGlyph {
-    float width;  // font units; also the pen advance
-    float height; // font units, downward from the pen
-    float s0, t0; // texture coordinates of the upper-left corner
-    float s1, t1; // texture coordinates of the lower-right corner
-};
-
+// A font file's fields as written, for the generator and for tests that build
+// good and broken fonts. The glyph records are the loader's own GlfGlyph.
 struct GlfFile {
+    int textureSlot = 0;    // ignored by the loader, which puts its texture name there
+    int glyphTableSlot = 0; // ignored by the loader, which puts its glyph table there
     int texWidth = 0;
     int texHeight = 0;
     int firstChar = 0;
     int lastChar = -1;
-    std::vector<GlfGlyph> glyphs; // lastChar - firstChar + 1 records
+    std::vector<GlfGlyph> glyphs; // lastChar - firstChar + 1 records in a good file
     Bytes texels;                 // 2 * texWidth * texHeight bytes, first row at t = 0
 };
 

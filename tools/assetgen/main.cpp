@@ -4,6 +4,8 @@
 // written.
 #include "assetgen.h"
 
+#include "assets/data_files.h"
+
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -49,10 +51,14 @@ int main(int argc, char** argv) {
         Bytes (*make)();
     };
     const Output outputs[] = {
-        {"mrv7-title.jpg", makeTitlePicture}, {"kelvo.jpg", makeKelvoPicture},
-        {"final.jpg", makeFinalPicture},      {"vubar.jpg", makeVubarPicture},
-        {"star.jpg", makeStarPicture},        {"envmap.jpg", makeEnvmapPicture},
-        {"demofont.glf", makeFont},           {"slimy.ebr", makeModel},
+        {dataFile::titlePicture, makeTitlePicture},
+        {dataFile::kelvoPicture, makeKelvoPicture},
+        {dataFile::finalPicture, makeFinalPicture},
+        {dataFile::vubarPicture, makeVubarPicture},
+        {dataFile::starPicture, makeStarPicture},
+        {dataFile::envmapPicture, makeEnvmapPicture},
+        {dataFile::font, makeFont},
+        {dataFile::model, makeModel},
     };
     bool ok = true;
     for (const Output& output : outputs)
@@ -61,8 +67,8 @@ int main(int argc, char** argv) {
             ok = false;
         }
     musicThread.join();
-    if (!writeFile(dir + "/vorn.ogg", music)) {
-        std::fprintf(stderr, "assetgen: cannot write %s/vorn.ogg\n", dir.c_str());
+    if (!writeFile(dir + "/" + dataFile::music, music)) {
+        std::fprintf(stderr, "assetgen: cannot write %s/%s\n", dir.c_str(), dataFile::music);
         ok = false;
     }
     return ok ? 0 : 1;

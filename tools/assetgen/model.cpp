@@ -4,6 +4,8 @@
 #include "ebr_format.h"
 #include "scene_view.h"
 
+#include "effects/model_scene_camera.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,7 +76,7 @@ Extent measure(const std::vector<V3>& points, double scale, double lift) {
     Extent e{0, 0, 0, 1e30};
     double minY = 1e30, maxY = -1e30;
     for (int t = firstSpinMs; t <= lastSpinMs; t += spinStepMs) {
-        ModelSceneView view(sceneSpinDegrees(t));
+        ModelSceneView view(modelSceneCamera::spinDegrees(t));
         for (const V3& p : points) {
             ScenePoint s = view.project(p.x * scale, p.y * scale, p.z * scale + lift);
             e.halfWidth = std::max(e.halfWidth, std::abs(s.ndcX));

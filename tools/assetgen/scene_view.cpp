@@ -1,6 +1,8 @@
 // Fixed-function transform of the model scene, evaluated in double precision.
 #include "scene_view.h"
 
+#include "effects/model_scene_camera.h"
+
 #include <cmath>
 
 namespace {
@@ -65,17 +67,13 @@ Mat4 lookAt(double ex, double ey, double ez) {
 }
 
 const Mat4& placement() {
-    static const Mat4 m = lookAt(400, 200, 100) * rotation(80, 0, 1, 0) * rotation(260, 1, 0, 0) *
-                          translation(50, 0, 110);
+    using namespace modelSceneCamera;
+    static const Mat4 m = lookAt(eyeX, eyeY, eyeZ) * rotation(yTurnDegrees, 0, 1, 0) *
+                          rotation(xTurnDegrees, 1, 0, 0) * translation(offsetX, offsetY, offsetZ);
     return m;
 }
 
 } // namespace
-
-double sceneSpinDegrees(int timeMs) {
-    float seconds = float(timeMs) / 1000.f;
-    return float(70.f * seconds);
-}
 
 ModelSceneView::ModelSceneView(double spinDegrees) {
     Mat4 m = placement() * rotation(spinDegrees, 0, 0, 1);
@@ -88,8 +86,8 @@ ScenePoint ModelSceneView::project(double x, double y, double z) const {
     double e[3];
     for (int i = 0; i < 3; ++i)
         e[i] = modelView[i][0] * x + modelView[i][1] * y + modelView[i][2] * z + modelView[i][3];
-    static const double f = 1 / std::tan(65.0 / 2 * M_PI / 180);
-    static const double aspect = double(1.333f);
+    static const double f = 1 / std::tan(modelSceneCamera::fieldOfViewDegrees / 2 * M_PI / 180);
+    static const double aspect = modelSceneCamera::aspect;
     double depth = -e[2];
     return {f / aspect * e[0] / depth, f * e[1] / depth, depth};
 }

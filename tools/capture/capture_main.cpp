@@ -6,9 +6,11 @@
 #include "frame_bench.h"
 #include "png_file.h"
 #include "progress_line.h"
+#include "sound_track.h"
 #include "video_encoder.h"
 #include "wav_file.h"
 
+#include "assets/data_files.h"
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/capture/capture_control.h"
@@ -33,9 +35,6 @@ namespace {
 
 namespace capture = platform::capture;
 using Clock = std::chrono::steady_clock;
-
-// The show's music, as the show itself opens it from the working directory.
-constexpr const char* musicFile = "vorn.ogg";
 
 // The command line, read before the show's window is made (readCommandLine).
 CaptureOptions& commandLine() {
@@ -91,6 +90,28 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Ends the progress line before a failure's message.
+int failAfterProgress(ProgressLine& progress, const std::string& message) {
+    progress.end();
+    return fail(message);
+}
+
+// Runs the show with the frame sink set beforehand. After a stop signal or a
+// failure (`error` set by the sink) the progress line is ended and the exit
+// status returned; left() names what the interrupted capture leaves, and runs
+// after the show so it can first finish or remove what was being written.
+// -1 when the show ran through and the capture goes on.
+template <typename Left> int runShow(ProgressLine& progress, const std::string& error, Left left) {
+    runDemo();
+    if (stopSignal != 0) {
+        progress.end();
+        return interrupted(left());
+    }
+    if (!error.empty())
+        return failAfterProgress(progress, error);
+    return -1;
+}
+
 std::string rateText(capture::FrameRate rate) {
     return std::to_string(rate.frames) +
            (rate.seconds == 1 ? "" : "/" + std::to_string(rate.seconds));
@@ -105,6 +126,16 @@ struct Clip {
     std::uint32_t fromMs = 0;
     bool partOfShow = false; // not the whole show
 };
+
+// Counts clip frame `index` as written and asks the show to quit after the
+// clip's last frame.
+void clipFrameWritten(std::uint64_t index, const Clip& clip, std::uint64_t& done,
+                      ProgressLine& progress) {
+    done = index - clip.firstIndex + 1;
+    progress.update(done);
+    if (done == clip.frames)
+        platform::postQuit();
+}
 
 Clip planClip(const CaptureOptions& options) {
     const std::uint64_t framesPerMs = options.rate.frames;
@@ -146,52 +177,6 @@ bool prepareDirectory(const std::string& directory, std::string& error) {
     return true;
 }
 
-// The decoded music of a joined Ogg file, for a video's sound; removed when
-// the capture ends, however it ends.
-struct DecodedMusic {
-    std::string path;
-    ~DecodedMusic() {
-        if (!path.empty())
-            unlink(path.c_str());
-    }
-};
-
-// The file a video's sound comes from, once the show has started its music:
-// the music file itself; the music decoded as the show plays it into a
-// temporary WAV file when it is a joined (chained) Ogg file, whose every link
-// ffmpeg would read at the first one's rate and channel count; or "" with a
-// warning when the show plays in silence.
-std::string soundTrack(DecodedMusic& decoded) {
-    if (musicStream == 0) {
-        std::fprintf(stderr,
-                     "moravelle7-capture: warning: %s did not play; the video has no sound track\n",
-                     musicFile);
-        return "";
-    }
-    if (!capture::isChainedMusic(musicFile))
-        return musicFile;
-    // The whole show and a second more: enough for any video of it.
-    const std::uint64_t frames =
-        (std::uint64_t{showEndMs} + 1000) * platform::audioOutputRate / 1000;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/moravelle7-capture-XXXXXX.wav";
-    const int fd = mkstemps(path.data(), 4);
-    if (fd >= 0) {
-        ::close(fd);
-        decoded.path = path;
-        std::vector<std::int16_t> samples;
-        std::string error;
-        if (capture::decodeMusic(musicFile, 0, frames, samples) &&
-            writeWav(path, samples, platform::audioOutputRate, error))
-            return path;
-    }
-    std::fprintf(stderr,
-                 "moravelle7-capture: warning: %s could not be decoded; the video has no sound "
-                 "track\n",
-                 musicFile);
-    return "";
-}
-
 int captureVideo(const CaptureOptions& options) {
     VideoEncoder encoder;
     std::string error;
@@ -230,35 +215,26 @@ int captureVideo(const CaptureOptions& options) {
                 platform::postQuit();
                 return;
             }
-            done = frame.index - clip.firstIndex + 1;
-            progress.update(done);
-            if (done == clip.frames)
-                platform::postQuit();
+            clipFrameWritten(frame.index, clip, done, progress);
         },
         true, capture::PixelOrder::bgra);
-    runDemo();
-    if (stopSignal != 0) {
-        progress.end();
+    const int status = runShow(progress, error, [&] {
         std::string ignored;
         encoder.finish(ignored);
         const std::string kept = encoder.discard(options.keepPartial);
-        return interrupted("made " + std::to_string(done) + " of " + std::to_string(clip.frames) +
-                           " frames; " +
-                           (kept.empty() ? options.output + " not written" : "left " + kept));
-    }
-    if (!started) {
-        progress.end();
-        return fail(error.empty() ? "the show presented no frame" : error);
-    }
+        return "made " + std::to_string(done) + " of " + std::to_string(clip.frames) + " frames; " +
+               (kept.empty() ? options.output + " not written" : "left " + kept);
+    });
+    if (status >= 0)
+        return status;
+    if (!started)
+        return failAfterProgress(progress, "the show presented no frame");
     if (!encoder.finish(error)) {
-        progress.end();
         const std::string kept = encoder.discard(options.keepPartial);
-        return fail(error + (kept.empty() ? "" : "; left " + kept));
+        return failAfterProgress(progress, error + (kept.empty() ? "" : "; left " + kept));
     }
-    if (!encoder.commit(error)) {
-        progress.end();
-        return fail(error);
-    }
+    if (!encoder.commit(error))
+        return failAfterProgress(progress, error);
     progress.finish(done);
     std::fprintf(stderr, "moravelle7-capture: wrote %s (%llu frames at %s fps)\n",
                  options.output.c_str(), static_cast<unsigned long long>(done),
@@ -289,22 +265,15 @@ int captureFrames(const CaptureOptions& options) {
                 platform::postQuit();
                 return;
             }
-            done = frame.index - clip.firstIndex + 1;
-            progress.update(done);
-            if (done == clip.frames)
-                platform::postQuit();
+            clipFrameWritten(frame.index, clip, done, progress);
         },
         true);
-    runDemo();
-    if (stopSignal != 0) {
-        progress.end();
-        return interrupted("wrote " + std::to_string(done) + " of " + std::to_string(clip.frames) +
-                           " frames in " + directory);
-    }
-    if (!error.empty()) {
-        progress.end();
-        return fail(error);
-    }
+    const int status = runShow(progress, error, [&] {
+        return "wrote " + std::to_string(done) + " of " + std::to_string(clip.frames) +
+               " frames in " + directory;
+    });
+    if (status >= 0)
+        return status;
     progress.finish(done);
     // The music of the clip: from the first frame's demo time to the end of
     // the last frame's time on screen, at the show's 44100 Hz.
@@ -315,8 +284,8 @@ int captureFrames(const CaptureOptions& options) {
             (clip.frames * options.rate.seconds * rate + options.rate.frames / 2) /
             options.rate.frames;
         std::vector<std::int16_t> samples;
-        if (!capture::decodeMusic(musicFile, first, length, samples))
-            return fail(std::string(musicFile) + ": cannot be decoded");
+        if (!capture::decodeMusic(dataFile::music, first, length, samples))
+            return fail(std::string(dataFile::music) + ": cannot be decoded");
         if (!writeWav(directory + "/audio.wav", samples, static_cast<int>(rate), error))
             return fail(error);
     }
@@ -366,20 +335,15 @@ int captureStills(const CaptureOptions& options) {
                 platform::postQuit();
         },
         true);
-    runDemo();
-    if (stopSignal != 0) {
-        progress.end();
-        return interrupted("wrote " + std::to_string(written) + " of " +
-                           std::to_string(stills.size()) + " stills in " + options.stillsDirectory);
-    }
-    if (!error.empty()) {
-        progress.end();
-        return fail(error);
-    }
-    if (next != stills.end()) {
-        progress.end();
-        return fail("the show ended before demo time " + std::to_string(*next) + " ms");
-    }
+    const int status = runShow(progress, error, [&] {
+        return "wrote " + std::to_string(written) + " of " + std::to_string(stills.size()) +
+               " stills in " + options.stillsDirectory;
+    });
+    if (status >= 0)
+        return status;
+    if (next != stills.end())
+        return failAfterProgress(progress, "the show ended before demo time " +
+                                               std::to_string(*next) + " ms");
     progress.finish(frameTimes.size());
     return 0;
 }
@@ -407,11 +371,9 @@ int runBench(const CaptureOptions& options) {
             lastPresent = now;
         },
         false);
-    runDemo();
-    if (stopSignal != 0) {
-        progress.end();
-        return interrupted("no table");
-    }
+    const int status = runShow(progress, "", [] { return std::string("no table"); });
+    if (status >= 0)
+        return status;
     progress.finish(timings.size());
 
     // The empty frame, timed on the same context right after the show.

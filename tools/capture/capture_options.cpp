@@ -1,7 +1,7 @@
 // Parsing of the capture program's options; see captureUsage.
 #include "capture_options.h"
 
-#include "video_encoder.h"
+#include "ffmpeg_arguments.h"
 
 #include "shell/schedule.h"
 
@@ -112,105 +112,172 @@ bool isPreset(const std::string& name) {
     return false;
 }
 
+// The command line as it is read: argv, the place reached, what was seen so
+// far, and the first error.
+struct CommandLine {
+    CommandLine(int count, char** values, CaptureOptions& parsed, std::string& reason)
+        : argc(count), argv(values), options(parsed), error(reason) {}
+
+    int argc;
+    char** argv;
+    int i = 1; // the option being read
+    CaptureOptions& options;
+    std::string& error;
+    bool help = false, bench = false, stills = false, frames = false;
+    bool from = false, to = false, crf = false;
+    std::string videoOption; // the last video option given, for the check that they go with a video
+
+    std::string option() const { return argv[i]; }
+    // The argument after the option, or null at the end of the line.
+    const char* next() const { return i + 1 < argc ? argv[i + 1] : nullptr; }
+    bool fail(const std::string& message) {
+        error = message;
+        return false;
+    }
+    // The option's number from `min` to `max`, or false with the reason set.
+    bool number(long min, long max, long& value, const char* what) {
+        if (!parseNumber(next(), min, max, value))
+            return fail(option() + " needs " + what);
+        ++i;
+        return true;
+    }
+};
+
+bool takeHelp(CommandLine& line) {
+    line.help = true;
+    return true;
+}
+
+bool takeFps(CommandLine& line) {
+    if (!parseFrameRate(line.next(), line.options.rate))
+        return line.fail("--fps needs N or N/M (whole numbers) from 1 to 1000 frames per second");
+    ++line.i;
+    return true;
+}
+
+bool takeData(CommandLine& line) {
+    if (!line.next() || !*line.next())
+        return line.fail("--data needs a directory");
+    line.options.dataDirectory = line.argv[++line.i];
+    return true;
+}
+
+bool takeBench(CommandLine& line) {
+    line.bench = true;
+    return true;
+}
+
+bool takeStills(CommandLine& line) {
+    if (line.stills)
+        return line.fail("--stills given twice");
+    line.stills = true;
+    if (!line.next() || isOption(line.next()))
+        return line.fail("--stills needs a directory and at least one time in ms");
+    line.options.stillsDirectory = line.argv[++line.i];
+    while (line.next() && isStillTime(line.next())) {
+        long ms = 0;
+        if (!parseNumber(line.next(), 0, showEndMs, ms))
+            return line.fail(std::string("still time '") + line.next() +
+                             "' is not a whole number of ms from 0 to " +
+                             std::to_string(showEndMs));
+        line.options.stillTimes.push_back(static_cast<std::uint32_t>(ms));
+        ++line.i;
+    }
+    if (line.options.stillTimes.empty())
+        return line.fail("--stills needs at least one time in ms");
+    return true;
+}
+
+bool takeFrames(CommandLine& line) {
+    if (line.frames || !line.next() || isOption(line.next()))
+        return line.fail(line.frames ? "--frames given twice" : "--frames needs a directory");
+    line.frames = true;
+    line.options.framesDirectory = line.argv[++line.i];
+    return true;
+}
+
+bool takeFromOrTo(CommandLine& line) {
+    const bool from = line.option() == "--from";
+    long value = 0;
+    if (!line.number(0, showEndMs, value, "a demo time in ms from 0 to 62000"))
+        return false;
+    (from ? line.options.fromMs : line.options.toMs) = static_cast<std::uint32_t>(value);
+    (from ? line.from : line.to) = true;
+    return true;
+}
+
+bool takeCrf(CommandLine& line) {
+    long value = 0;
+    if (!line.number(0, 51, value, "a whole number from 0 to 51"))
+        return false;
+    line.options.crf = static_cast<int>(value);
+    line.crf = true;
+    return true;
+}
+
+bool takePreset(CommandLine& line) {
+    if (!line.next() || !isPreset(line.next()))
+        return line.fail("--preset needs one of x264's presets: ultrafast, superfast, veryfast, "
+                         "faster, fast, medium, slow, slower, veryslow, placebo");
+    line.options.preset = line.argv[++line.i];
+    return true;
+}
+
+bool takeLossless(CommandLine& line) {
+    line.options.lossless = true;
+    return true;
+}
+
+bool takeScale(CommandLine& line) {
+    long value = 0;
+    if (!line.number(1, 4, value, "2, 3 or 4"))
+        return false;
+    line.options.scale = static_cast<int>(value);
+    return true;
+}
+
+bool takeKeepPartial(CommandLine& line) {
+    line.options.keepPartial = true;
+    return true;
+}
+
+// Every option: its name, whether it applies to a video output only, and what
+// reads it (and its values, moving past them); false with the error set.
+struct OptionRule {
+    const char* name;
+    bool videoOnly;
+    bool (*take)(CommandLine& line);
+};
+const OptionRule optionRules[] = {
+    {"--help", false, takeHelp},     {"-h", false, takeHelp},
+    {"--fps", false, takeFps},       {"--data", false, takeData},
+    {"--bench", false, takeBench},   {"--stills", false, takeStills},
+    {"--frames", false, takeFrames}, {"--from", false, takeFromOrTo},
+    {"--to", false, takeFromOrTo},   {"--crf", true, takeCrf},
+    {"--preset", true, takePreset},  {"--lossless", true, takeLossless},
+    {"--scale", true, takeScale},    {"--keep-partial", true, takeKeepPartial},
+};
+
+const OptionRule* findOption(const std::string& name) {
+    for (const OptionRule& rule : optionRules)
+        if (name == rule.name)
+            return &rule;
+    return nullptr;
+}
+
 } // namespace
 
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error) {
     options = CaptureOptions{};
-    bool help = false, bench = false, stills = false, frames = false;
-    bool from = false, to = false, crf = false;
-    // Video options given, for the check that they go with a video.
-    std::string videoOption;
-    // The value of the option at argv[i], or false with the reason set.
-    auto number = [&](int& i, long min, long max, long& value, const char* what) {
-        if (i + 1 >= argc || !parseNumber(argv[i + 1], min, max, value)) {
-            error = std::string(argv[i]) + " needs " + what;
-            return false;
-        }
-        ++i;
-        return true;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        long value = 0;
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--fps") {
-            if (i + 1 >= argc || !parseFrameRate(argv[i + 1], options.rate)) {
-                error = "--fps needs N or N/M (whole numbers) from 1 to 1000 frames per second";
+    CommandLine line(argc, argv, options, error);
+    for (; line.i < argc; ++line.i) {
+        const std::string arg = argv[line.i];
+        if (const OptionRule* rule = findOption(arg)) {
+            if (!rule->take(line))
                 return false;
-            }
-            ++i;
-        } else if (arg == "--data") {
-            if (i + 1 >= argc || !*argv[i + 1]) {
-                error = "--data needs a directory";
-                return false;
-            }
-            options.dataDirectory = argv[++i];
-        } else if (arg == "--bench") {
-            bench = true;
-        } else if (arg == "--stills") {
-            if (stills) {
-                error = "--stills given twice";
-                return false;
-            }
-            stills = true;
-            if (i + 1 >= argc || isOption(argv[i + 1])) {
-                error = "--stills needs a directory and at least one time in ms";
-                return false;
-            }
-            options.stillsDirectory = argv[++i];
-            while (i + 1 < argc && isStillTime(argv[i + 1])) {
-                long ms = 0;
-                if (!parseNumber(argv[i + 1], 0, showEndMs, ms)) {
-                    error = std::string("still time '") + argv[i + 1] +
-                            "' is not a whole number of ms from 0 to " + std::to_string(showEndMs);
-                    return false;
-                }
-                options.stillTimes.push_back(static_cast<std::uint32_t>(ms));
-                ++i;
-            }
-            if (options.stillTimes.empty()) {
-                error = "--stills needs at least one time in ms";
-                return false;
-            }
-        } else if (arg == "--frames") {
-            if (frames || i + 1 >= argc || isOption(argv[i + 1])) {
-                error = frames ? "--frames given twice" : "--frames needs a directory";
-                return false;
-            }
-            frames = true;
-            options.framesDirectory = argv[++i];
-        } else if (arg == "--from" || arg == "--to") {
-            if (!number(i, 0, showEndMs, value, "a demo time in ms from 0 to 62000"))
-                return false;
-            (arg == "--from" ? options.fromMs : options.toMs) = static_cast<std::uint32_t>(value);
-            (arg == "--from" ? from : to) = true;
-        } else if (arg == "--crf") {
-            if (!number(i, 0, 51, value, "a whole number from 0 to 51"))
-                return false;
-            options.crf = static_cast<int>(value);
-            crf = true;
-            videoOption = arg;
-        } else if (arg == "--preset") {
-            if (i + 1 >= argc || !isPreset(argv[i + 1])) {
-                error = "--preset needs one of x264's presets: ultrafast, superfast, veryfast, "
-                        "faster, fast, medium, slow, slower, veryslow, placebo";
-                return false;
-            }
-            options.preset = argv[++i];
-            videoOption = arg;
-        } else if (arg == "--lossless") {
-            options.lossless = true;
-            videoOption = arg;
-        } else if (arg == "--scale") {
-            if (!number(i, 1, 4, value, "2, 3 or 4"))
-                return false;
-            options.scale = static_cast<int>(value);
-            videoOption = arg;
-        } else if (arg == "--keep-partial") {
-            options.keepPartial = true;
-            videoOption = arg;
-        } else if (isOption(argv[i])) {
+            if (rule->videoOnly)
+                line.videoOption = arg;
+        } else if (isOption(argv[line.i])) {
             error = "unknown option '" + arg + "'";
             return false;
         } else if (options.output.empty()) {
@@ -220,12 +287,13 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
             return false;
         }
     }
-    if (help) {
+    if (line.help) {
         options.mode = CaptureMode::help;
         return true;
     }
     const bool video = !options.output.empty();
-    const int modes = (bench ? 1 : 0) + (stills ? 1 : 0) + (frames ? 1 : 0) + (video ? 1 : 0);
+    const int modes =
+        (line.bench ? 1 : 0) + (line.stills ? 1 : 0) + (line.frames ? 1 : 0) + (video ? 1 : 0);
     if (modes != 1) {
         error = modes == 0
                     ? "nothing to do: give OUTPUT.mp4, OUTPUT.mkv, --stills, --frames or --bench"
@@ -236,28 +304,28 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
         error = "the output '" + options.output + "' must end in .mp4 or .mkv";
         return false;
     }
-    if (!video && !videoOption.empty()) {
-        error = videoOption + " applies to a video output only";
+    if (!video && !line.videoOption.empty()) {
+        error = line.videoOption + " applies to a video output only";
         return false;
     }
-    if (options.lossless && crf) {
+    if (options.lossless && line.crf) {
         error = "--crf and --lossless do not go together";
         return false;
     }
-    if ((from || to) && (stills || bench)) {
+    if ((line.from || line.to) && (line.stills || line.bench)) {
         error = "--from and --to apply to a video or --frames only";
         return false;
     }
-    if (!to)
+    if (!line.to)
         options.toMs = showEndMs;
     if (options.fromMs > options.toMs) {
         error = "--from " + std::to_string(options.fromMs) + " is after --to " +
                 std::to_string(options.toMs);
         return false;
     }
-    options.mode = bench    ? CaptureMode::bench
-                   : stills ? CaptureMode::stills
-                   : frames ? CaptureMode::frames
-                            : CaptureMode::video;
+    options.mode = line.bench    ? CaptureMode::bench
+                   : line.stills ? CaptureMode::stills
+                   : line.frames ? CaptureMode::frames
+                                 : CaptureMode::video;
     return true;
 }

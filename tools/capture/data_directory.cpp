@@ -1,6 +1,8 @@
 // Choosing and entering the capture program's data directory; see data_directory.h.
 #include "data_directory.h"
 
+#include "assets/data_files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,18 +10,9 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
-// The show's data files, as it opens them from its working directory.
-const char* const dataFiles[] = {"mrv7-title.jpg", "kelvo.jpg", "final.jpg",
-                                 "vubar.jpg",      "star.jpg",  "envmap.jpg",
-                                 "demofont.glf",   "slimy.ebr", "vorn.ogg"};
-
-} // namespace
-
 std::string defaultDataDirectory(const std::string& installedDirectory) {
     struct stat info;
-    for (const char* name : dataFiles)
+    for (const char* name : dataFile::all)
         if (stat(name, &info) == 0)
             return "";
     return stat(installedDirectory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)

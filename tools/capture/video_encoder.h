@@ -1,11 +1,12 @@
 // Encodes captured frames to a video file through the ffmpeg program: raw BGRA
-// frames (the framebuffer's own order, read back without conversion), flipped upright, go down a
-// pipe from a writer thread, so the show's thread renders the next frame while ffmpeg takes the
-// last one. ffmpeg writes under a temporary name beside the output; only a
-// complete video is renamed to the output name.
+// frames (the framebuffer's own order, read back without conversion), flipped
+// upright, go down a pipe from a writer thread, so the show's thread renders
+// the next frame while ffmpeg takes the last one. ffmpeg writes under a
+// temporary name beside the output; only a complete video is renamed to the
+// output name.
 #pragma once
 
-#include "platform/capture/capture_control.h"
+#include "ffmpeg_arguments.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -16,33 +17,6 @@
 #include <sys/types.h>
 #include <thread>
 #include <vector>
-
-struct VideoSettings {
-    // .mp4: H.264 yuv420p + AAC; .mkv: H.264 + the Vorbis track copied (FLAC
-    // for a clip). The extension's case does not matter.
-    std::string path;
-    platform::capture::FrameRate rate;
-    int width = 0; // of the frames handed in
-    int height = 0;
-    int scale = 1; // 1 to 4: ffmpeg enlarges each frame by nearest neighbour
-    int crf = 20;  // x264's constant rate factor, 0 to 51
-    std::string preset = "superfast";
-    // Decoded frames equal the frames handed in: FFV1 in .mkv, x264 RGB with
-    // quantiser 0 in .mp4.
-    bool lossless = false;
-    std::string musicPath;         // the track; empty for a silent video
-    std::uint32_t musicFromMs = 0; // where in the track the first frame is (a clip)
-    bool clip = false;             // the video is part of the show
-    std::uint64_t frames = 0;      // frames of the video: the music is trimmed to them
-};
-
-// The ffmpeg command line that turns raw frames on its stdin into `outputFile`
-// as `settings` say (the output named as a plain file, whatever it holds).
-std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
-                                         const std::string& outputFile);
-
-// True when the output name ends in .mp4 or .mkv, in any case.
-bool isVideoName(const std::string& path);
 
 class VideoEncoder {
   public:
@@ -56,8 +30,8 @@ class VideoEncoder {
     // `path`, so a missing ffmpeg or an unwritable directory fails at once.
     // False with a reason in `error`.
     bool reserve(const std::string& path, std::string& error);
-    // Starts ffmpeg on the temporary file and the writer thread. False with a
-    // reason in `error`.
+    // Starts the ffmpeg that reserve() found, writing the temporary file, and
+    // the writer thread. False with a reason in `error`.
     bool start(const VideoSettings& settings, std::string& error);
     // Queues one frame of width x height BGRA pixels, bottom row first. Blocks
     // while the queue is full. False once ffmpeg no longer takes frames.
@@ -81,6 +55,7 @@ class VideoEncoder {
     static constexpr int queueFrames = 4;
 
     VideoSettings settings;
+    std::string program; // ffmpeg's path, found by reserve()
     std::string outputPath;
     std::string temporaryPath; // "" once renamed or removed
     bool ffmpegSucceeded = false;

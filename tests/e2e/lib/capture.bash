@@ -3,36 +3,16 @@
 # with the build directory as $1.
 set -euo pipefail
 
-build_dir=$(cd "$1" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.bash" "$1" moravelle7-capture
 capture="$build_dir/moravelle7-capture"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-capture.XXXXXX")
 # No test leaves a capture behind: on exit, whatever still runs in the scratch
 # directory (a case started in the background) fails the test and is ended.
 # Exits with the test's status ($1, or the status the test exited with), or 1
 # when something was left behind.
 cleanup() {
-    local status=${1:-$?} dir pid left=()
-    for dir in /proc/[0-9]*; do
-        pid=${dir#/proc/}
-        [ "$pid" != $$ ] || continue
-        case "$(readlink "$dir/cwd" 2>/dev/null)" in
-        "$scratch" | "$scratch"/*) left+=("$pid") ;;
-        esac
-    done
-    if [ ${#left[@]} -gt 0 ]; then
-        echo "FAIL: processes left behind: $(ps -o pid=,args= -p "$(
-            IFS=,
-            echo "${left[*]}"
-        )" | tr '\n' ';')" >&2
-        kill -KILL "${left[@]}" 2>/dev/null || true
-        status=1
-    fi
-    cd /
-    rm -rf "$scratch"
-    exit $status
+    remove_scratch "${1:-$?}"
 }
 trap cleanup EXIT
-cp -r "$build_dir/data/." "$scratch/"
 cd "$scratch"
 unset DISPLAY WAYLAND_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -9,9 +9,7 @@
 # for, and any process still running in the scratch directory fails the test.
 set -euo pipefail
 
-build_dir=$(cd "$1" && pwd)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-e2e.XXXXXX")
-cp -r "$build_dir/data/." "$scratch/"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.bash" "$1" moravelle7-e2e
 show_pid=""
 xvfb_pid=""
 
@@ -31,19 +29,6 @@ end_process() {
     wait "$1" 2>/dev/null || true
 }
 
-# Processes other than this shell whose working directory is the scratch
-# directory or below it: every show runs there.
-processes_in_scratch() {
-    local dir pid
-    for dir in /proc/[0-9]*; do
-        pid=${dir#/proc/}
-        [ "$pid" != $$ ] || continue
-        case "$(readlink "$dir/cwd" 2>/dev/null)" in
-        "$scratch" | "$scratch"/*) echo "$pid" ;;
-        esac
-    done
-}
-
 # Ends the show, then the X server, checks for processes left behind and
 # removes the scratch directory; exits with the test's status ($1, or the
 # status the test exited with), or 1 when something was left behind.
@@ -51,16 +36,7 @@ cleanup() {
     local status=${1:-$?}
     [ -z "$show_pid" ] || end_process "$show_pid"
     [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
-    local left
-    left=$(processes_in_scratch)
-    if [ -n "$left" ]; then
-        echo "FAIL: processes left behind: $(ps -o pid=,args= -p "${left//$'\n'/,}" | tr '\n' ';')" >&2
-        kill -KILL $left 2>/dev/null || true
-        status=1
-    fi
-    cd /
-    rm -rf "$scratch"
-    exit $status
+    remove_scratch "$status"
 }
 trap cleanup EXIT
 

@@ -6,6 +6,8 @@
 #include "glf_format.h"
 #include "scene_view.h"
 
+#include "effects/model_scene_camera.h"
+
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -160,7 +162,7 @@ TEST(Assetgen, ModelIsAClosedOutwardMeshThatStaysInView) {
     // Every vertex over the closing scene's spin (its time runs 20001..27000 ms).
     double widest = 0;
     for (int time = 20001; time <= 27000; time += 25) {
-        ModelSceneView view(sceneSpinDegrees(time));
+        ModelSceneView view(modelSceneCamera::spinDegrees(time));
         for (const EbrMesh& mesh : meshes)
             for (const EbrVertex& v : mesh.vertices) {
                 ScenePoint p = view.project(v.x, v.y, v.z);
