@@ -9,10 +9,14 @@
 
 namespace {
 
-constexpr int rings = 480;       // along the knot
+// The mesh's density: the fewest vertices (each one sphere-mapped and
+// transformed every frame on the CPU by a software renderer) that keep the
+// outline within a pixel of a 480 x 40 mesh over the whole spin; the tube's
+// round cross-section needs more vertices around than along.
+constexpr int rings = 160;       // along the knot
 constexpr int ringVertices = 40; // around the tube
-// The grid the fit below samples the surface on: fixed, so the model's size and
-// place do not hang on the mesh's density.
+// The grid the fit below samples the surface on: finer than the mesh and fixed,
+// so the model's size and place do not hang on the mesh's density.
 constexpr int fitRings = 480, fitRingVertices = 40;
 constexpr double twoPi = 2 * M_PI;
 // Share of the view's half-width and half-height that the model may reach at
