@@ -150,8 +150,8 @@ void collectDistances(const std::vector<char>& from, const std::vector<float>& t
 }
 
 double coveredShare(const std::vector<float>& depths) {
-    const auto covered = std::count_if(depths.begin(), depths.end(),
-                                       [](float d) { return d != infinity; });
+    const auto covered =
+        std::count_if(depths.begin(), depths.end(), [](float d) { return d != infinity; });
     return static_cast<double>(covered) / static_cast<double>(depths.size());
 }
 
@@ -220,7 +220,9 @@ int main(int argc, char** argv) {
     for (Comparison& other : others) {
         std::vector<float>& d = other.distances;
         std::sort(d.begin(), d.end());
-        auto at = [&d](double fraction) { return d[static_cast<size_t>(fraction * (d.size() - 1))]; };
+        auto at = [&d](double fraction) {
+            return d[static_cast<size_t>(fraction * (d.size() - 1))];
+        };
         std::printf("%-40s  %8.3f  %8.3f  %8.3f  %7d  %7.4f\n", other.file.c_str(), at(0.99),
                     at(0.999), other.worst, other.worstTime, other.shareSum / frames);
     }
