@@ -1,5 +1,6 @@
 // Model scene: where the picture lands in the window, the spin clock, and the
-// glow's share of the final picture.
+// glow: its share of the final picture, and that holding it to its lit part
+// changes no pixel.
 #include "effects/model_scene.h"
 #include "support/asset_files.h"
 #include "support/gl_feedback.h"
@@ -7,22 +8,27 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 // A one-mesh .ebr file: a cube of half-size `h` around the origin whose faces
-// wind counter-clockwise seen from inside, so a camera within it sees them all.
-std::string writeInsideOutCube(const ScratchDir& dir, float h) {
+// wind counter-clockwise seen from inside, so a camera within it sees them all,
+// or with `outward` seen from outside.
+std::string writeCube(const ScratchDir& dir, float h, bool outward = false) {
     EbrMesh cube{"cube", {}, {}};
     for (int i = 0; i < 8; ++i)
         cube.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
     const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
                              {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (const auto& q : faces)
-        cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    const std::string path = dir.path("inside_out_cube.ebr");
+        if (outward)
+            cube.indices.insert(cube.indices.end(), {q[0], q[3], q[2], q[0], q[2], q[1]});
+        else
+            cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    const std::string path = dir.path(outward ? "cube.ebr" : "inside_out_cube.ebr");
     writeFile(path, encodeEbr({cube}));
     return path;
 }
@@ -44,7 +50,7 @@ class ModelSceneTest : public ShowGlTest {
     void TearDown() override { disableSphereMap(); }
 
     ScratchDir scratch;
-    Model model{writeInsideOutCube(scratch, 650).c_str()};
+    Model model{writeCube(scratch, 650).c_str()};
     GLWrapper::Texture envTexture{"no-envmap.jpg"};
     RenderTarget sceneTarget{800, 600};
     RenderTarget glowTarget{128, 128};
@@ -139,4 +145,42 @@ TEST_F(ModelSceneTest, GlowStrengthZeroShowsTheCapturedSceneAlone) {
     for (size_t i = 0; i < glowing.size(); ++i)
         brighter += glowing[i] > alone[i] + 8;
     EXPECT_GT(brighter, static_cast<long>(glowing.size() / 2));
+}
+
+TEST_F(ModelSceneTest, GlowHeldToItsLitPartGivesThePictureOfTheWholeBlend) {
+    // The scene as the whole-screen sequence draws it: capture, copy down, blur,
+    // draw back, add the glow over all of the 800 x 600.
+    auto wholeBlend = [&](Model& shown, int time) {
+        applyShowGlState(false);
+        glPushMatrix();
+        sceneTarget.beginCapture();
+        applyModelSceneView(time);
+        enableSphereMap();
+        envTexture.enable();
+        shown.draw();
+        disableSphereMap();
+        sceneTarget.endCapture();
+        sceneTarget.copyTo(glowTarget);
+        glowTarget.blur(3, 1, 1.0f, 1.2f);
+        sceneTarget.draw();
+        glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
+        glPopMatrix();
+        return readPixelsRgb(0, 0, 800, 600);
+    };
+    // A small cube leaves most of the glow black; the room-sized one lights
+    // it up to its edges.
+    Model smallCube(writeCube(scratch, 40, true).c_str());
+    for (Model* shown : {&smallCube, &model})
+        for (int time : {20001, 23456, 27000}) {
+            const std::vector<unsigned char> expected = wholeBlend(*shown, time);
+            applyShowGlState(false);
+            drawModelScene(time, *shown, envTexture, sceneTarget, glowTarget, 1.2f);
+            const std::vector<unsigned char> picture = readPixelsRgb(0, 0, 800, 600);
+            ASSERT_EQ(picture, expected) << time;
+            const long black = std::count(picture.begin(), picture.end(), 0);
+            if (shown == &smallCube) {
+                EXPECT_GT(black, static_cast<long>(picture.size() / 2)) << time;
+                EXPECT_LT(black, static_cast<long>(picture.size() - 3000)) << time;
+            }
+        }
 }

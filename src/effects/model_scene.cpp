@@ -7,6 +7,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
 void enableSphereMap() {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -55,6 +60,57 @@ void blurGlow(RenderTarget& glowTarget, const RenderTarget& sceneTarget, float g
     glDisable(GL_SCISSOR_TEST);
 }
 
+// Pixels [first, end) of one axis of the scene's screen (`screenSize` pixels)
+// that the glow, stretched over it with linear filtering, can change when only
+// its texels lit0 .. lit1 of `texels` are lit: each pixel blends the two texels
+// nearest its centre, and one texel more on each side allows for rounding. The
+// whole axis when the lit texels reach an edge, which repeat wrapping carries
+// to the other side.
+void glowReach(int lit0, int lit1, int texels, int screenSize, GLint& first, GLint& end) {
+    if (lit0 <= 1 || lit1 >= texels - 2) {
+        first = 0;
+        end = screenSize;
+        return;
+    }
+    const double pixelsPerTexel = static_cast<double>(screenSize) / texels;
+    first = std::max(0, static_cast<int>(std::floor((lit0 - 1.5) * pixelsPerTexel)));
+    end = std::min(screenSize, static_cast<int>(std::ceil((lit1 + 2.5) * pixelsPerTexel)));
+}
+
+struct ScissorBox {
+    GLint x = 0, y = 0;
+    GLsizei width = 0, height = 0;
+};
+
+// The part of the screen that the blurred glow, still in the frame buffer's
+// corner, can brighten: a glow texel that is black adds nothing, and most of
+// the glow is black around the model. An all-black glow gives an empty box.
+ScissorBox glowBox(const RenderTarget& glowTarget, const RenderTarget& sceneTarget) {
+    const int w = glowTarget.width, h = glowTarget.height;
+    std::vector<unsigned char> texels(static_cast<std::size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* t = &texels[(static_cast<std::size_t>(y) * w + x) * 4];
+            if (t[0] | t[1] | t[2]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    ScissorBox box;
+    if (x1 < 0)
+        return box;
+    GLint right = 0, top = 0;
+    glowReach(x0, x1, w, sceneTarget.screenWidth, box.x, right);
+    glowReach(y0, y1, h, sceneTarget.screenHeight, box.y, top);
+    box.width = right - box.x;
+    box.height = top - box.y;
+    return box;
+}
+
 } // namespace
 
 void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
@@ -71,13 +127,15 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
     sceneTarget.endCapture();
     sceneTarget.copyTo(glowTarget);
     blurGlow(glowTarget, sceneTarget, glowStrength);
+    const ScissorBox glow = glowBox(glowTarget, sceneTarget);
     // The copy and the blur overwrote only the glow target's corner of the
     // scene on screen; the captured scene is drawn back there alone (drawn
     // back 1:1, a texel gives exactly the pixel it was copied from).
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, glowTarget.width, glowTarget.height);
     sceneTarget.draw();
-    glDisable(GL_SCISSOR_TEST);
+    glScissor(glow.x, glow.y, glow.width, glow.height);
     glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_SCISSOR_TEST);
     glPopMatrix();
 }

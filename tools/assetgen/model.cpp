@@ -11,8 +11,15 @@
 
 namespace {
 
-constexpr int rings = 480;       // along the knot
+// The mesh's density: the fewest vertices (each one sphere-mapped and
+// transformed every frame on the CPU by a software renderer) that keep the
+// outline within a pixel of a 480 x 40 mesh over the whole spin; the tube's
+// round cross-section needs more vertices around than along.
+constexpr int rings = 160;       // along the knot
 constexpr int ringVertices = 40; // around the tube
+// The grid the fit below samples the surface on: finer than the mesh and fixed,
+// so the model's size and place do not hang on the mesh's density.
+constexpr int fitRings = 480, fitRingVertices = 40;
 constexpr double twoPi = 2 * M_PI;
 // Share of the view's half-width and half-height that the model may reach at
 // its widest over the whole spin.
@@ -90,46 +97,52 @@ Extent measure(const std::vector<V3>& points, double scale, double lift) {
     return e;
 }
 
-} // namespace
-
-Bytes makeModel() {
+// Points of the tube's surface on a grid of `ringCount` rings along the knot
+// and `perRing` points around the tube, ring after ring.
+std::vector<V3> tubePoints(int ringCount, int perRing) {
     // Parallel-transport frame along the closed curve; the twist left over
     // after one loop is spread evenly so the tube closes without a seam.
-    std::vector<V3> centre(rings), tangent(rings), normal(rings);
-    for (int i = 0; i < rings; ++i) {
-        double u = double(i) / rings, h = 1e-5;
+    std::vector<V3> centre(ringCount), tangent(ringCount), normal(ringCount);
+    for (int i = 0; i < ringCount; ++i) {
+        double u = double(i) / ringCount, h = 1e-5;
         centre[i] = knotPoint(u);
         tangent[i] = normalised(knotPoint(u + h) - knotPoint(u - h));
     }
     V3 start = normalised(cross(tangent[0], V3{0, 0, 1}));
     V3 n = start;
-    for (int i = 0; i <= rings; ++i) {
-        V3 t = tangent[i % rings];
+    for (int i = 0; i <= ringCount; ++i) {
+        V3 t = tangent[i % ringCount];
         n = normalised(n - t * dot(n, t));
-        if (i < rings)
+        if (i < ringCount)
             normal[i] = n;
     }
     double twist = std::atan2(dot(cross(n, start), tangent[0]), dot(n, start));
-    for (int i = 0; i < rings; ++i)
-        normal[i] = rotateAbout(normal[i], tangent[i], twist * i / rings);
+    for (int i = 0; i < ringCount; ++i)
+        normal[i] = rotateAbout(normal[i], tangent[i], twist * i / ringCount);
 
     std::vector<V3> points;
-    points.reserve(size_t(rings) * ringVertices);
-    for (int i = 0; i < rings; ++i) {
+    points.reserve(size_t(ringCount) * perRing);
+    for (int i = 0; i < ringCount; ++i) {
         V3 binormal = cross(tangent[i], normal[i]);
-        for (int j = 0; j < ringVertices; ++j) {
-            double angle = twoPi * j / ringVertices;
-            double r = tubeRadius(double(i) / rings, angle);
+        for (int j = 0; j < perRing; ++j) {
+            double angle = twoPi * j / perRing;
+            double r = tubeRadius(double(i) / ringCount, angle);
             points.push_back(centre[i] +
                              (normal[i] * std::cos(angle) + binormal * std::sin(angle)) * r);
         }
     }
+    return points;
+}
 
+} // namespace
+
+Bytes makeModel() {
     // Fit: scale about the spin axis and lift along it until the model's widest
     // extent over the spin reaches viewFill of the view, centred in height.
+    const std::vector<V3> fitPoints = tubePoints(fitRings, fitRingVertices);
     std::vector<V3> sample;
-    for (size_t k = 0; k < points.size(); k += 7)
-        sample.push_back(points[k]);
+    for (size_t k = 0; k < fitPoints.size(); k += 7)
+        sample.push_back(fitPoints[k]);
     double scale = 40, lift = -100;
     for (int iteration = 0; iteration < 12; ++iteration) {
         Extent e = measure(sample, scale, lift);
@@ -137,6 +150,7 @@ Bytes makeModel() {
         scale *= std::pow(viewFill / std::max(e.halfWidth, e.halfHeight), 0.8);
     }
 
+    const std::vector<V3> points = tubePoints(rings, ringVertices);
     EbrMesh mesh;
     mesh.name = "slime";
     for (int i = 0; i < rings; ++i)

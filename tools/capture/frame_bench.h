@@ -12,8 +12,9 @@ struct FrameTiming {
     double ms;              // wall time of the frame, present to present
 };
 
-// Prints one row per scene window (time range, frames, median, 95th
+// Prints one row per scene window (time range, frames, median, 95th and 99th
 // percentile and longest ms per frame, the window's first frame, longest over
-// median, median over the empty frame's median), then the empty frame's median.
+// median, median over the empty frame's median, then the frames over one 60 Hz
+// refresh, 16.7 ms, as a count and a percentage), then the empty frame's median.
 void printBenchTable(std::FILE* out, const std::vector<FrameTiming>& frames,
                      const std::vector<double>& emptyFrameMs);
