@@ -4,9 +4,9 @@
 // objects. Header only, so the support sources need no GoogleTest.
 #pragma once
 
-#include "platform/window.h"
 #include "shell/gl_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,10 +27,9 @@ class ShowWindowTest : public ::testing::Test {
     }
     // Empties the queue of what window creation and earlier tests left there.
     void SetUp() override {
-        ASSERT_NE(window->hRC, nullptr);
-        platform::WindowEvent event;
-        while (platform::takeEvent(event)) {
-        }
+        ASSERT_TRUE(window->opened());
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     inline static GLWindow* window = nullptr;

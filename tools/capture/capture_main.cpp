@@ -12,9 +12,9 @@
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/capture/capture_control.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 #include "shell/demo_main.h"
-#include "shell/demo_window.h"
 #include "shell/schedule.h"
 
 #include <GL/gl.h>
@@ -37,33 +37,11 @@ using Clock = std::chrono::steady_clock;
 // The show's music, as the show itself opens it from the working directory.
 constexpr const char* musicFile = "vorn.ogg";
 
-// The command line, read before the show's window is made (readCommandLine).
-CaptureOptions& commandLine() {
-    static CaptureOptions options;
-    return options;
-}
-
 // The signal (SIGINT or SIGTERM) that asked the capture to stop; 0 for none.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int signal) {
     stopSignal = signal;
-}
-
-// Catches SIGINT and SIGTERM, unless the program started with them ignored
-// (as a background job of a shell is): that choice of its starter stands.
-void catchStopSignals() {
-    for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
-        sigaction(signal, nullptr, &action);
-        if (action.sa_handler == SIG_IGN)
-            continue;
-        action = {};
-        action.sa_handler = onStopSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
 }
 
 // Checked at every presented frame: once a stop signal came, asks the show to
@@ -72,7 +50,7 @@ void catchStopSignals() {
 bool stopRequested() {
     if (stopSignal == 0)
         return false;
-    platform::postQuit();
+    platform::window::postQuit();
     return true;
 }
 
@@ -192,7 +170,7 @@ std::string soundTrack(DecodedMusic& decoded) {
     return "";
 }
 
-int captureVideo(const CaptureOptions& options) {
+int captureVideo(const CaptureOptions& options, GLWindow& window) {
     VideoEncoder encoder;
     std::string error;
     if (!encoder.reserve(options.output, error))
@@ -227,16 +205,16 @@ int captureVideo(const CaptureOptions& options) {
             }
             if (!started || !encoder.addFrame(frame.pixels)) {
                 failed = true;
-                platform::postQuit();
+                platform::window::postQuit();
                 return;
             }
             done = frame.index - clip.firstIndex + 1;
             progress.update(done);
             if (done == clip.frames)
-                platform::postQuit();
+                platform::window::postQuit();
         },
         true, capture::PixelOrder::bgra);
-    runDemo();
+    runDemo(window);
     if (stopSignal != 0) {
         progress.end();
         std::string ignored;
@@ -266,7 +244,7 @@ int captureVideo(const CaptureOptions& options) {
     return 0;
 }
 
-int captureFrames(const CaptureOptions& options) {
+int captureFrames(const CaptureOptions& options, GLWindow& window) {
     const std::string& directory = options.framesDirectory;
     std::string error;
     if (!prepareDirectory(directory, error))
@@ -286,16 +264,16 @@ int captureFrames(const CaptureOptions& options) {
                           static_cast<unsigned long long>(frame.index - clip.firstIndex));
             if (!writePng(directory + name, frame.pixels, capture::frameWidth, capture::frameHeight,
                           error)) {
-                platform::postQuit();
+                platform::window::postQuit();
                 return;
             }
             done = frame.index - clip.firstIndex + 1;
             progress.update(done);
             if (done == clip.frames)
-                platform::postQuit();
+                platform::window::postQuit();
         },
         true);
-    runDemo();
+    runDemo(window);
     if (stopSignal != 0) {
         progress.end();
         return interrupted("wrote " + std::to_string(done) + " of " + std::to_string(clip.frames) +
@@ -326,7 +304,7 @@ int captureFrames(const CaptureOptions& options) {
     return 0;
 }
 
-int captureStills(const CaptureOptions& options) {
+int captureStills(const CaptureOptions& options, GLWindow& window) {
     std::string error;
     if (!prepareDirectory(options.stillsDirectory, error))
         return fail(error);
@@ -358,15 +336,15 @@ int captureStills(const CaptureOptions& options) {
                 options.stillsDirectory + "/still-" + std::to_string(*next) + ".png";
             if (!writePng(path, frame.pixels, capture::frameWidth, capture::frameHeight, error)) {
                 next = stills.end();
-                platform::postQuit();
+                platform::window::postQuit();
                 return;
             }
             ++written;
             if (++next == stills.end())
-                platform::postQuit();
+                platform::window::postQuit();
         },
         true);
-    runDemo();
+    runDemo(window);
     if (stopSignal != 0) {
         progress.end();
         return interrupted("wrote " + std::to_string(written) + " of " +
@@ -384,7 +362,7 @@ int captureStills(const CaptureOptions& options) {
     return 0;
 }
 
-int runBench(const CaptureOptions& options) {
+int runBench(const CaptureOptions& options, GLWindow& window) {
     std::vector<FrameTiming> timings;
     int loadingFrames = 0;
     bool timingShow = true;
@@ -407,7 +385,7 @@ int runBench(const CaptureOptions& options) {
             lastPresent = now;
         },
         false);
-    runDemo();
+    runDemo(window);
     if (stopSignal != 0) {
         progress.end();
         return interrupted("no table");
@@ -421,7 +399,7 @@ int runBench(const CaptureOptions& options) {
         const Clock::time_point start = Clock::now();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        demoWindow.presentFrame();
+        window.presentFrame();
         emptyFrameMs.push_back(msBetween(start, Clock::now()));
     }
     if (stopSignal != 0)
@@ -432,29 +410,24 @@ int runBench(const CaptureOptions& options) {
     return 0;
 }
 
-// The show's window is a static object whose construction loads the GL
-// driver (some twenty libraries). The command line is read before that, by
-// an init function that runs ahead of the program's static objects (priority
-// 101), so --help and a bad command line answer without touching GL. glibc
-// hands init functions the program's arguments.
-__attribute__((constructor(101))) void readCommandLine(int argc, char** argv, char**) {
-    std::string error;
-    if (!parseCaptureOptions(argc, argv, commandLine(), error)) {
-        std::fprintf(stderr, "moravelle7-capture: %s (see --help)\n", error.c_str());
-        std::exit(2);
-    }
-    if (commandLine().mode == CaptureMode::help) {
-        std::fputs(captureUsage, stdout);
-        std::exit(0);
-    }
-    catchStopSignals();
-}
-
 } // namespace
 
-int main() {
-    CaptureOptions& options = commandLine();
+// Options first, so that --help and a bad command line answer without loading
+// the GL driver (some twenty libraries); then the show's window, before
+// anything else.
+int main(int argc, char** argv) {
+    CaptureOptions options;
     std::string error;
+    if (!parseCaptureOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "moravelle7-capture: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.mode == CaptureMode::help) {
+        std::fputs(captureUsage, stdout);
+        return 0;
+    }
+    platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
+    GLWindow window(showWidth, showHeight, showBits, true, showTitle);
     std::string dataDirectory = options.dataDirectory;
     if (!dataDirectory.empty()) {
         struct stat info;
@@ -474,9 +447,9 @@ int main() {
                             {&options.output, &options.stillsDirectory, &options.framesDirectory},
                             error))
         return fail(error);
-    // The window was made by static initialisation; without its context there
-    // is nothing to capture (the reason went to stderr then).
-    if (!demoWindow.hRC)
+    // Without the window's context there is nothing to capture (the reason
+    // went to stderr when the window was made).
+    if (!window.opened())
         return fail("no OpenGL context");
     // A vanished ffmpeg shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
@@ -485,13 +458,13 @@ int main() {
     capture::setDebugOutput(nullptr);
     switch (options.mode) {
     case CaptureMode::video:
-        return captureVideo(options);
+        return captureVideo(options, window);
     case CaptureMode::stills:
-        return captureStills(options);
+        return captureStills(options, window);
     case CaptureMode::frames:
-        return captureFrames(options);
+        return captureFrames(options, window);
     case CaptureMode::bench:
-        return runBench(options);
+        return runBench(options, window);
     case CaptureMode::help:
         break;
     }
