@@ -108,9 +108,6 @@ TEST_F(FrameLoop, EscapeKeyDownPostsQuitOtherKeysDoNot) {
     queueKeyDown(SDLK_ESCAPE);
     EXPECT_TRUE(window->presentFrame());
     EXPECT_LE(framesUntilQuit(*window, 5), 1);
-    // The pushed key may also have set the Escape query's latch (when a query
-    // ran before in this process); the tests after this one start without it.
-    platform::queryEscapeKey();
 }
 
 TEST(GLWindowLifecycle, CloseRequestDestroysTheWindowAndPostsQuit) {

@@ -80,8 +80,8 @@ int onXError(Display*, XErrorEvent* error) {
 }
 
 // Called by Xlib when the connection to the X server breaks. Never returns:
-// Xlib would call exit(), whose static destructors call SDL on the dead
-// connection and spin there for good. _exit ends every thread at once; the
+// Xlib would call exit(), whose exit-time cleanup would run on the dead
+// connection while the other threads go on. _exit ends every thread at once; the
 // display mode needs no giving back, the server that held it is gone.
 int onXConnectionLost(Display* display) {
     if (getpid() == session.showProcess)
