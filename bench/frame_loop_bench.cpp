@@ -1,9 +1,8 @@
-// Cost of the frame loop with an empty schedule against a bare clear and swap on
+// Cost of the frame loop with an empty schedule against a bare clear and present on
 // the same window, and the cost of one spectrum fetch. Prints medians.
 // Usage: frame_loop_bench MUSIC_FILE   (under X for a real swap; see bench/run)
 #include "music/music.h"
 #include "platform/services.h"
-#include "platform/window.h"
 #include "shell/frame_loop.h"
 #include "shell/gl_window.h"
 #include "shell/schedule.h"
@@ -61,8 +60,7 @@ int main(int argc, char** argv) {
         for (int f = 0; f < framesPerBatch; ++f) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glFlush();
-            platform::swapBuffers(window.hWnd);
+            window.presentFrame();
         }
         bareMs.push_back(msSince(start) / framesPerBatch);
     }
@@ -78,7 +76,7 @@ int main(int argc, char** argv) {
     const double loop = median(loopMs), bare = median(bareMs), spectrum = median(spectrumUs);
     std::printf("frame loop, empty schedule : %.3f ms/frame (median of %d batches of %d)\n", loop,
                 batches, framesPerBatch);
-    std::printf("clear + swap               : %.3f ms/frame\n", bare);
+    std::printf("clear + present            : %.3f ms/frame\n", bare);
     std::printf("getMusicSpectrum           : %.1f us/call (%.2f %% of an empty frame)\n", spectrum,
                 100.0 * spectrum / 1000.0 / loop);
     return 0;

@@ -10,7 +10,6 @@
 #include "frame_bench.h"
 
 #include "shell/demo_main.h"
-#include "shell/demo_window.h"
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -63,13 +62,14 @@ bool timedScene(unsigned t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!demoWindow.hRC) {
+    GLWindow window(showWidth, showHeight, showBits, true, showTitle);
+    if (!window.opened()) {
         std::fprintf(stderr, "frame_times_bench: no OpenGL context\n");
         return 1;
     }
     frames.reserve(100000);
     const Clock::time_point runStart = Clock::now();
-    runDemo(timedScene);
+    runDemo(window, timedScene);
     // A show ended early (Escape, window closed) leaves its last frame untimed.
     if (!frames.empty() && frames.back().ms == 0.0)
         frames.pop_back();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         const Clock::time_point start = Clock::now();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        demoWindow.presentFrame();
+        window.presentFrame();
         emptyFrameMs.push_back(msSince(start));
     }
 

@@ -1,5 +1,6 @@
 // The frame loop on the demo clock and GLWindow's event handling, on a real
-// window of SDL's offscreen driver with a substituted tick counter.
+// window of SDL's offscreen driver with a substituted tick counter and events
+// pushed into SDL's queue as the desktop would queue them.
 #include "platform/services.h"
 #include "shell/frame_loop.h"
 #include "shell/gl_window.h"
@@ -40,6 +41,31 @@ class FrameLoop : public ShowWindowTest {
     void TearDown() override { platform::setTickSource(nullptr); }
 };
 
+// Empties SDL's queue of what the window system put there and queues `event`
+// alone, so that the next presented frame takes it.
+void queueAlone(SDL_Event event) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_PushEvent(&event);
+}
+
+void queueKeyDown(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    queueAlone(event);
+}
+
+// Frames presented until one takes the quit message, of at most `frames`.
+// SDL reports its queue empty once after each refill, so a quit posted while
+// a frame is presented is taken by the next frame but one.
+int framesUntilQuit(GLWindow& window, int frames) {
+    for (int frame = 0; frame < frames; ++frame)
+        if (!window.presentFrame())
+            return frame;
+    return frames;
+}
+
 } // namespace
 
 TEST_F(FrameLoop, LastFrameAt62000IsPresentedAnd62001EndsWithoutPresenting) {
@@ -65,41 +91,40 @@ TEST_F(FrameLoop, LastFrameAt62000IsPresentedAnd62001EndsWithoutPresenting) {
 }
 
 TEST_F(FrameLoop, QueuedQuitIsTakenWithoutPresentingAndEndsTheLoop) {
-    platform::postQuit();
+    platform::window::postQuit();
     EXPECT_FALSE(window->presentFrame());
     EXPECT_TRUE(window->presentFrame());
 
     ticks = {100, 200, 300};
-    platform::postQuit();
+    platform::window::postQuit();
     EXPECT_EQ(runFrameLoop(*window, 0, emptySchedule), 0u);
     EXPECT_EQ(ticksRead, 1u);
 }
 
 TEST_F(FrameLoop, EscapeKeyDownPostsQuitOtherKeysDoNot) {
-    platform::WindowEvent key;
-    key.kind = platform::WindowEvent::Kind::keyDown;
-    key.key = 'a';
-    windowProc(key);
+    queueKeyDown(SDLK_a);
+    EXPECT_EQ(framesUntilQuit(*window, 5), 5);
+    // Taken by a presented frame, Escape posts the quit for a later one.
+    queueKeyDown(SDLK_ESCAPE);
     EXPECT_TRUE(window->presentFrame());
-    key.key = platform::keyEscape;
-    windowProc(key);
-    EXPECT_FALSE(window->presentFrame());
+    EXPECT_LE(framesUntilQuit(*window, 5), 1);
 }
 
 TEST(GLWindowLifecycle, CloseRequestDestroysTheWindowAndPostsQuit) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     unsetenv("DISPLAY");
     GLWindow window(320, 240, 32, false, "close test");
-    ASSERT_NE(window.hRC, nullptr);
-    platform::WindowEvent close;
-    close.kind = platform::WindowEvent::Kind::closeRequest;
-    close.window = window.hWnd;
-    windowProc(close);
-    // The quit may sit behind events of the window's creation.
-    bool quitTaken = false;
-    for (int frame = 0; frame < 100 && !quitTaken; ++frame)
-        quitTaken = !window.presentFrame();
-    EXPECT_TRUE(quitTaken);
+    ASSERT_TRUE(window.opened());
+    const Uint32 id = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    ASSERT_NE(id, 0u);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = id;
+    SDL_PushEvent(&close);
+    // The request may sit behind events of the window's creation.
+    EXPECT_LT(framesUntilQuit(window, 100), 100);
+    EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
     // The stale handle stays harmless: presenting and destruction do nothing.
     EXPECT_TRUE(window.presentFrame());
 }
@@ -115,13 +140,12 @@ TEST(GLWindowLifecycle, WithoutADisplayRegistrationFailsInsteadOfDrawingUnseen) 
         GLWindow window(320, 240, 32, false, "no display test");
         const std::string messages = testing::internal::GetCapturedStderr();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (window.hWnd) {
+        if (window.opened() || window.failedStep() != platform::window::Step::windowSystem) {
             // A desktop found anyway (a Wayland socket at its usual place, a
             // console with direct rendering access) is a real display.
             EXPECT_STRNE(SDL_GetCurrentVideoDriver(), "offscreen");
             return;
         }
-        EXPECT_EQ(window.hRC, nullptr);
         EXPECT_NE(messages.find("window: video: no display to show the window on\n"
                                 "GLWindow::GLWindow: Unable to register window class\n"),
                   std::string::npos)

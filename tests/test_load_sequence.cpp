@@ -137,7 +137,7 @@ TEST_F(LoadSequence, MakesEveryObjectAndLeavesTheStateTheShowStartsIn) {
     // A quit taken by a loading frame (a close request, say) does not stop the
     // loading but is reported, so the caller can post it again for the frame
     // loop to end on.
-    platform::postQuit();
+    platform::window::postQuit();
     const RandReplay before{demoRandState()};
     bool quitTaken = false;
     EXPECT_EQ(runLoadSequence(present, quitTaken), 0);

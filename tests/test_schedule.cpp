@@ -22,6 +22,11 @@ class Schedule : public ShowWindowTest {
         bool quitTaken = false;
         runLoadSequence([] { return window->presentFrame(); }, quitTaken);
     }
+    // Each test starts with the star fields' motion clock where the show starts it.
+    void SetUp() override {
+        ShowWindowTest::SetUp();
+        starFieldLastUpdate = 0;
+    }
 };
 
 // What one frame drew, by the window depth (0 to 1) of its flat layers:
@@ -83,7 +88,6 @@ TEST_F(Schedule, TitleSplitOpensTheShowUntil3500) {
 }
 
 TEST_F(Schedule, StarScenesRunFieldAOnTheirOwnClock) {
-    starFieldLastUpdate = 0;
     Frame first = drawFrame(3501); // clock 1: no step yet
     EXPECT_EQ(starFieldLastUpdate, 0u);
     EXPECT_GT(first.starPolygons, 0);

@@ -4,13 +4,14 @@
 
 #include "assets/texture.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 // Shows the frame just drawn on the show's window; false when presenting took
 // the quit message instead. Supplied by the shell, which owns the window and
 // its event queue.
-using PresentFunction = bool (*)();
+using PresentFunction = std::function<bool()>;
 
 // Coordinates are normalised device coordinates (the bar is drawn with
 // identity matrices), y upwards.

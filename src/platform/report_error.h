@@ -14,6 +14,10 @@ void reportError(const char* subsystem, const char* format, ...)
 #endif
     ;
 
+// The copy of a message box that every backend writes to stderr, whether or
+// not it can show the box: "CAPTION: TEXT" and a newline; null counts as "".
+void reportMessageBox(const char* text, const char* caption);
+
 // reportError with SDL's last error as the detail: "SUBSYSTEM: WHAT: SDL's
 // error", or "SUBSYSTEM: SDL's error" when `what` is null.
 void reportSdlError(const char* subsystem, const char* what);

@@ -6,24 +6,23 @@
 #include "loading/demo_objects.h"
 #include "loading/load_sequence.h"
 #include "platform/services.h"
-#include "shell/demo_window.h"
 #include "shell/frame_loop.h"
 
-int runDemo(SceneFunction drawScene) {
+int runDemo(GLWindow& window, SceneFunction drawScene) {
     bool quitTaken = false;
     const int lastLoadingFrame =
-        runLoadSequence([] { return demoWindow.presentFrame(); }, quitTaken);
+        runLoadSequence([&window] { return window.presentFrame(); }, quitTaken);
     // After a close request during loading the window is gone: without its
     // quit message the music would play on with nothing to stop it. Posted
     // again, it ends the frame loop at its first frame.
     if (quitTaken)
-        platform::postQuit();
+        platform::window::postQuit();
     // A longer pause when the loading screen showed its warning, so it can be read.
     platform::sleepMs(lastLoadingFrame != 0 ? 2000 : 100);
-    demoWindow.startMusic(dataFile::music, 0.0f);
+    window.startMusic(dataFile::music, 0.0f);
     // Demo time 0 is the start of the music.
     const std::uint32_t start = platform::tickCount();
-    runFrameLoop(demoWindow, start, drawScene);
+    runFrameLoop(window, start, drawScene);
     destroyDemoObjects();
     return 0;
 }

@@ -6,8 +6,6 @@
 
 #include <GL/gl.h>
 
-std::uint16_t lastEscapeQuery = 0;
-
 unsigned runFrameLoop(GLWindow& window, std::uint32_t start, SceneFunction drawScene) {
     unsigned presented = 0;
     for (;;) {
@@ -20,8 +18,7 @@ unsigned runFrameLoop(GLWindow& window, std::uint32_t start, SceneFunction drawS
         if (!window.presentFrame())
             return presented;
         ++presented;
-        lastEscapeQuery = platform::queryEscapeKey();
-        if (lastEscapeQuery != 0)
+        if (platform::queryEscapeKey() != 0)
             return presented;
     }
 }

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 
-// The result of the last Escape-key query, 0 before the first frame.
-extern std::uint16_t lastEscapeQuery;
-
 // Runs frames on `window` until demo time passes 62000 ms (that frame is not
 // presented), presentFrame takes the quit message, or the Escape query after a
 // frame is nonzero. Demo time is the tick counter minus `start`, unsigned 32-bit

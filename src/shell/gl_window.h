@@ -6,14 +6,19 @@
 
 class GLWindow {
   public:
-    // Builds the window and context step by step; a failing step shows its
-    // message box and ends construction, keeping what was set up. Never throws.
+    // Opens the window and its context; when a step fails, shows that step's
+    // message box and goes on with what was set up. Never throws.
     GLWindow(int width, int height, int bits, bool fullscreen, const char* title);
-    // Releases the context, the window and the window class, whatever
-    // construction reached. The display mode is left to the process end.
+    // Releases the context, the window and the window system, whatever the
+    // opening reached. The display mode is left to the process end.
     ~GLWindow();
     GLWindow(const GLWindow&) = delete;
     GLWindow& operator=(const GLWindow&) = delete;
+
+    // True when every step of the opening succeeded: the context is current.
+    bool opened() const { return opening.opened; }
+    // The step that failed, when opened() is false.
+    platform::window::Step failedStep() const { return opening.failedStep; }
 
     // Shows the frame drawn since the previous call and handles at most one
     // waiting event. False, with nothing flushed or swapped, when that event is
@@ -27,12 +32,6 @@ class GLWindow {
     // result is the audio layer's, which callers need not read.
     unsigned fetchSpectrum(float* buffer);
 
-    platform::WindowHandle hWnd = nullptr;
-    platform::GLContextHandle hRC = nullptr;
-    const char* title = nullptr; // the caller's string; must outlive the object
-    bool classRegistered = false;
+  private:
+    platform::window::OpenResult opening;
 };
-
-// Handles one event taken by presentFrame: Escape key-down posts the quit
-// message; a close request destroys the window, which posts it too.
-void windowProc(const platform::WindowEvent& event);

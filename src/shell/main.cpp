@@ -1,6 +1,7 @@
-// Entry point of the show; the window already exists (static initialisation).
+// Entry point of the show: its window first, then the whole run in it.
 #include "shell/demo_main.h"
 
 int main() {
-    return runDemo();
+    GLWindow window(showWidth, showHeight, showBits, true, showTitle);
+    return runDemo(window);
 }

@@ -44,7 +44,7 @@ TEST(CaptureBackend, FramesFollowTheVirtualClockAndTheSpectrumFollowsTheFrames) 
     ASSERT_FALSE(track.empty());
 
     GLWindow window(1024, 768, 32, true, "capture backend test");
-    ASSERT_NE(window.hRC, nullptr);
+    ASSERT_TRUE(window.opened());
 
     // 7 fps: 1000 / 7 ms is no whole number, so rounding per frame would drift.
     constexpr std::uint64_t fps = 7;
@@ -129,7 +129,7 @@ TEST(CaptureBackend, FramesFollowTheVirtualClockAndTheSpectrumFollowsTheFrames) 
     }
 
     // The quit message ends presentation once, without handing a frame over.
-    platform::postQuit();
+    platform::window::postQuit();
     EXPECT_FALSE(drawFrame());
     EXPECT_EQ(seen.size(), 3 + videoFrames);
     EXPECT_TRUE(drawFrame());
@@ -143,7 +143,7 @@ TEST(CaptureBackend, AnotherFullScreenSizeIsRefusedWithItsMessages) {
     testing::internal::CaptureStderr();
     {
         GLWindow window(800, 600, 32, true, "capture size test");
-        EXPECT_EQ(window.hWnd, nullptr);
+        EXPECT_EQ(window.failedStep(), platform::window::Step::switchDisplayMode);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "capture window: only 1024x768 can be captured, not 800x600\n"

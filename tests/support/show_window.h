@@ -4,9 +4,10 @@
 // objects. Header only, so the support sources need no GoogleTest.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/services.h"
 #include "shell/gl_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,12 +26,13 @@ class ShowWindowTest : public ::testing::Test {
         delete window;
         window = nullptr;
     }
-    // Empties the queue of what window creation and earlier tests left there.
+    // Empties the event queue and the Escape query's latch of what window
+    // creation and earlier tests left there.
     void SetUp() override {
-        ASSERT_NE(window->hRC, nullptr);
-        platform::WindowEvent event;
-        while (platform::takeEvent(event)) {
-        }
+        ASSERT_TRUE(window->opened());
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        platform::queryEscapeKey();
     }
 
     inline static GLWindow* window = nullptr;

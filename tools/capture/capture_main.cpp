@@ -14,9 +14,9 @@
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/capture/capture_control.h"
+#include "platform/signals.h"
 #include "platform/window.h"
 #include "shell/demo_main.h"
-#include "shell/demo_window.h"
 #include "shell/schedule.h"
 
 #include <GL/gl.h>
@@ -36,33 +36,11 @@ namespace {
 namespace capture = platform::capture;
 using Clock = std::chrono::steady_clock;
 
-// The command line, read before the show's window is made (readCommandLine).
-CaptureOptions& commandLine() {
-    static CaptureOptions options;
-    return options;
-}
-
 // The signal (SIGINT or SIGTERM) that asked the capture to stop; 0 for none.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int signal) {
     stopSignal = signal;
-}
-
-// Catches SIGINT and SIGTERM, unless the program started with them ignored
-// (as a background job of a shell is): that choice of its starter stands.
-void catchStopSignals() {
-    for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
-        sigaction(signal, nullptr, &action);
-        if (action.sa_handler == SIG_IGN)
-            continue;
-        action = {};
-        action.sa_handler = onStopSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
 }
 
 // Checked at every presented frame: once a stop signal came, asks the show to
@@ -71,7 +49,7 @@ void catchStopSignals() {
 bool stopRequested() {
     if (stopSignal == 0)
         return false;
-    platform::postQuit();
+    platform::window::postQuit();
     return true;
 }
 
@@ -101,8 +79,9 @@ int failAfterProgress(ProgressLine& progress, const std::string& message) {
 // status returned; left() names what the interrupted capture leaves, and runs
 // after the show so it can first finish or remove what was being written.
 // -1 when the show ran through and the capture goes on.
-template <typename Left> int runShow(ProgressLine& progress, const std::string& error, Left left) {
-    runDemo();
+template <typename Left>
+int runShow(GLWindow& window, ProgressLine& progress, const std::string& error, Left left) {
+    runDemo(window);
     if (stopSignal != 0) {
         progress.end();
         return interrupted(left());
@@ -134,7 +113,7 @@ void clipFrameWritten(std::uint64_t index, const Clip& clip, std::uint64_t& done
     done = index - clip.firstIndex + 1;
     progress.update(done);
     if (done == clip.frames)
-        platform::postQuit();
+        platform::window::postQuit();
 }
 
 Clip planClip(const CaptureOptions& options) {
@@ -177,7 +156,7 @@ bool prepareDirectory(const std::string& directory, std::string& error) {
     return true;
 }
 
-int captureVideo(const CaptureOptions& options) {
+int captureVideo(const CaptureOptions& options, GLWindow& window) {
     VideoEncoder encoder;
     std::string error;
     if (!encoder.reserve(options.output, error))
@@ -212,13 +191,13 @@ int captureVideo(const CaptureOptions& options) {
             }
             if (!started || !encoder.addFrame(frame.pixels)) {
                 failed = true;
-                platform::postQuit();
+                platform::window::postQuit();
                 return;
             }
             clipFrameWritten(frame.index, clip, done, progress);
         },
         true, capture::PixelOrder::bgra);
-    const int status = runShow(progress, error, [&] {
+    const int status = runShow(window, progress, error, [&] {
         std::string ignored;
         encoder.finish(ignored);
         const std::string kept = encoder.discard(options.keepPartial);
@@ -242,7 +221,7 @@ int captureVideo(const CaptureOptions& options) {
     return 0;
 }
 
-int captureFrames(const CaptureOptions& options) {
+int captureFrames(const CaptureOptions& options, GLWindow& window) {
     const std::string& directory = options.framesDirectory;
     std::string error;
     if (!prepareDirectory(directory, error))
@@ -262,13 +241,13 @@ int captureFrames(const CaptureOptions& options) {
                           static_cast<unsigned long long>(frame.index - clip.firstIndex));
             if (!writePng(directory + name, frame.pixels, capture::frameWidth, capture::frameHeight,
                           error)) {
-                platform::postQuit();
+                platform::window::postQuit();
                 return;
             }
             clipFrameWritten(frame.index, clip, done, progress);
         },
         true);
-    const int status = runShow(progress, error, [&] {
+    const int status = runShow(window, progress, error, [&] {
         return "wrote " + std::to_string(done) + " of " + std::to_string(clip.frames) +
                " frames in " + directory;
     });
@@ -295,7 +274,7 @@ int captureFrames(const CaptureOptions& options) {
     return 0;
 }
 
-int captureStills(const CaptureOptions& options) {
+int captureStills(const CaptureOptions& options, GLWindow& window) {
     std::string error;
     if (!prepareDirectory(options.stillsDirectory, error))
         return fail(error);
@@ -327,15 +306,15 @@ int captureStills(const CaptureOptions& options) {
                 options.stillsDirectory + "/still-" + std::to_string(*next) + ".png";
             if (!writePng(path, frame.pixels, capture::frameWidth, capture::frameHeight, error)) {
                 next = stills.end();
-                platform::postQuit();
+                platform::window::postQuit();
                 return;
             }
             ++written;
             if (++next == stills.end())
-                platform::postQuit();
+                platform::window::postQuit();
         },
         true);
-    const int status = runShow(progress, error, [&] {
+    const int status = runShow(window, progress, error, [&] {
         return "wrote " + std::to_string(written) + " of " + std::to_string(stills.size()) +
                " stills in " + options.stillsDirectory;
     });
@@ -348,7 +327,7 @@ int captureStills(const CaptureOptions& options) {
     return 0;
 }
 
-int runBench(const CaptureOptions& options) {
+int runBench(const CaptureOptions& options, GLWindow& window) {
     std::vector<FrameTiming> timings;
     int loadingFrames = 0;
     bool timingShow = true;
@@ -371,7 +350,7 @@ int runBench(const CaptureOptions& options) {
             lastPresent = now;
         },
         false);
-    const int status = runShow(progress, "", [] { return std::string("no table"); });
+    const int status = runShow(window, progress, "", [] { return std::string("no table"); });
     if (status >= 0)
         return status;
     progress.finish(timings.size());
@@ -383,7 +362,7 @@ int runBench(const CaptureOptions& options) {
         const Clock::time_point start = Clock::now();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        demoWindow.presentFrame();
+        window.presentFrame();
         emptyFrameMs.push_back(msBetween(start, Clock::now()));
     }
     if (stopSignal != 0)
@@ -394,29 +373,24 @@ int runBench(const CaptureOptions& options) {
     return 0;
 }
 
-// The show's window is a static object whose construction loads the GL
-// driver (some twenty libraries). The command line is read before that, by
-// an init function that runs ahead of the program's static objects (priority
-// 101), so --help and a bad command line answer without touching GL. glibc
-// hands init functions the program's arguments.
-__attribute__((constructor(101))) void readCommandLine(int argc, char** argv, char**) {
-    std::string error;
-    if (!parseCaptureOptions(argc, argv, commandLine(), error)) {
-        std::fprintf(stderr, "moravelle7-capture: %s (see --help)\n", error.c_str());
-        std::exit(2);
-    }
-    if (commandLine().mode == CaptureMode::help) {
-        std::fputs(captureUsage, stdout);
-        std::exit(0);
-    }
-    catchStopSignals();
-}
-
 } // namespace
 
-int main() {
-    CaptureOptions& options = commandLine();
+// Options first, so that --help and a bad command line answer without loading
+// the GL driver (some twenty libraries); then the show's window, before
+// anything else.
+int main(int argc, char** argv) {
+    CaptureOptions options;
     std::string error;
+    if (!parseCaptureOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "moravelle7-capture: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.mode == CaptureMode::help) {
+        std::fputs(captureUsage, stdout);
+        return 0;
+    }
+    platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
+    GLWindow window(showWidth, showHeight, showBits, true, showTitle);
     std::string dataDirectory = options.dataDirectory;
     if (!dataDirectory.empty()) {
         struct stat info;
@@ -436,9 +410,9 @@ int main() {
                             {&options.output, &options.stillsDirectory, &options.framesDirectory},
                             error))
         return fail(error);
-    // The window was made by static initialisation; without its context there
-    // is nothing to capture (the reason went to stderr then).
-    if (!demoWindow.hRC)
+    // Without the window's context there is nothing to capture (the reason
+    // went to stderr when the window was made).
+    if (!window.opened())
         return fail("no OpenGL context");
     // A vanished ffmpeg shows as a failed write, not as a signal.
     std::signal(SIGPIPE, SIG_IGN);
@@ -447,13 +421,13 @@ int main() {
     capture::setDebugOutput(nullptr);
     switch (options.mode) {
     case CaptureMode::video:
-        return captureVideo(options);
+        return captureVideo(options, window);
     case CaptureMode::stills:
-        return captureStills(options);
+        return captureStills(options, window);
     case CaptureMode::frames:
-        return captureFrames(options);
+        return captureFrames(options, window);
     case CaptureMode::bench:
-        return runBench(options);
+        return runBench(options, window);
     case CaptureMode::help:
         break;
     }

@@ -36,7 +36,7 @@ struct CapturedFrame {
 };
 
 // Called on the show's thread for each presented frame. It may call
-// platform::postQuit() to end the show after this frame.
+// platform::window::postQuit() to end the show after this frame.
 using FrameSink = std::function<void(const CapturedFrame&)>;
 
 // A frame rate of `frames` per `seconds` seconds (60000 / 1001 for 59.94 fps).

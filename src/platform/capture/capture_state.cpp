@@ -82,8 +82,3 @@ void setDebugOutput(std::FILE* out) {
 }
 
 } // namespace platform::capture
-
-// The shared window code keeps its state in the capture state.
-platform::SdlWindowState& platform::sdlWindowState() {
-    return capture::captureState().windows;
-}

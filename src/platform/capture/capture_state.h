@@ -1,10 +1,10 @@
 // State shared by the capture backend's services, window and audio files: the
-// virtual clock, the frame sink, the debug-output target, the windows and the
+// virtual clock, the frame sink, the debug-output target, the window and the
 // queued quit messages. Backend-internal.
 #pragma once
 
 #include "platform/capture/capture_control.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/services.h"
 
 #include <cstdint>
@@ -29,13 +29,12 @@ struct CaptureState {
     std::vector<std::uint8_t> pixels; // read-back buffer, in sinkPixelOrder
 
     TickSource tickSource = nullptr; // null: the virtual clock
-    SdlWindowState windows;
-    // Events are only ever the quit messages posted by postQuit().
+    sdl::WindowState window;
+    // Quit messages posted and not yet taken by present().
     int pendingQuits = 0;
 };
 
-// The one state of the backend. Plain initialisation: ready before the show's
-// static initialisation calls in.
+// The one state of the backend, made on first use.
 CaptureState& captureState();
 
 // The virtual tick counter: frameTimeMs(frames, rate) while loading, from 0;

@@ -4,14 +4,14 @@
 #include "platform/services.h"
 
 #include "platform/capture/capture_state.h"
+#include "platform/report_error.h"
 
 #include <cstdio>
 
 namespace platform {
 
 void showMessageBox(WindowHandle, const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    std::fflush(stderr);
+    reportMessageBox(text, caption);
 }
 
 std::uint32_t tickCount() {

@@ -5,11 +5,15 @@
 
 #include "platform/capture/capture_state.h"
 #include "platform/report_error.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
-namespace platform {
+#include <GL/gl.h>
 
-bool registerWindowClass(const char*) {
+namespace platform::window {
+
+namespace {
+
+bool openVideo(capture::CaptureState& state) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // SIGINT and SIGTERM belong to the capture program, which stops the capture
     // cleanly; SDL would turn them into quit events that nothing reads here.
@@ -18,79 +22,69 @@ bool registerWindowClass(const char*) {
         reportSdlError("capture window", "offscreen video");
         return false;
     }
+    state.window.videoOpen = true;
     return true;
 }
 
-// The virtual display has exactly one mode: the capture frame size.
-bool readDisplayMode(DisplayMode& mode) {
-    mode = DisplayMode{capture::frameWidth, capture::frameHeight, 32};
-    return true;
-}
-
-bool switchDisplayMode(const DisplayMode& mode) {
-    if (mode.width != capture::frameWidth || mode.height != capture::frameHeight) {
+// The virtual display has exactly one mode, the capture frame size, so its
+// mode is always read and only that size can be switched to.
+bool switchDisplayMode(int width, int height) {
+    if (width != capture::frameWidth || height != capture::frameHeight) {
         reportError("capture window", "only %dx%d can be captured, not %dx%d", capture::frameWidth,
-                    capture::frameHeight, mode.width, mode.height);
+                    capture::frameHeight, width, height);
         return false;
     }
     return true;
 }
 
-void hideCursor() {}
-
-// The context and the window system need nothing here beside SDL's steps.
-bool makeCurrent(WindowHandle window, GLContextHandle context) {
-    return makeSdlContextCurrent(window, context);
-}
-
-void deleteContext(GLContextHandle context) {
-    deleteSdlContext(context);
-}
-
-void destroyWindow(WindowHandle window) {
-    destroySdlWindow(window);
-}
-
-void unregisterWindowClass(const char*) {
-    closeSdlVideo();
-}
-
-WindowHandle createWindow(const char* title, int width, int height, bool) {
-    NativeWindow* window = makeWindowHandle(title, width, height, false);
-    window->sdl = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_HIDDEN);
-    if (!window->sdl) {
-        reportSdlError("capture window", "create window");
-        return nullptr;
-    }
-    return window;
-}
-
-bool setPixelFormat(WindowHandle window, int formatNumber) {
-    if (!window || !window->sdl || formatNumber != 1)
-        return false;
-    // SDL fixes a window's surface when the window is made: remake it with the
-    // attributes chosen above.
-    const char* title = SDL_GetWindowTitle(window->sdl);
-    SDL_Window* remade = SDL_CreateWindow(title, 0, 0, window->width, window->height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_DestroyWindow(window->sdl);
-    window->sdl = remade;
-    if (!remade) {
-        reportSdlError("capture window", "create OpenGL window");
+// The window is never shown: its surface is the offscreen framebuffer.
+bool makeWindow(NativeWindow& window, bool withGL) {
+    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height,
+                                  SDL_WINDOW_HIDDEN | (withGL ? SDL_WINDOW_OPENGL : 0));
+    if (!window.sdl) {
+        reportSdlError("capture window", withGL ? "create OpenGL window" : "create window");
         return false;
     }
     return true;
 }
 
-void showWindow(WindowHandle) {}
+} // namespace
 
-bool takeEvent(WindowEvent& event) {
-    int& pendingQuits = capture::captureState().pendingQuits;
-    if (pendingQuits == 0)
+OpenResult open(const Request& request) {
+    capture::CaptureState& state = capture::captureState();
+    OpenResult result;
+    if (!openVideo(state)) {
+        result.failedStep = Step::windowSystem;
+        return result;
+    }
+    if (request.fullscreen && !switchDisplayMode(request.width, request.height)) {
+        result.failedStep = Step::switchDisplayMode;
+        return result;
+    }
+    sdl::beginWindow(state.window, request);
+    if (!makeWindow(state.window.window, false)) {
+        result.failedStep = Step::createWindow;
+        return result;
+    }
+    result.window = &state.window.window;
+    result.opened =
+        sdl::addCurrentContext(state.window, request.format, makeWindow, result.failedStep);
+    return result;
+}
+
+bool present() {
+    capture::CaptureState& state = capture::captureState();
+    // Events are only ever the quit messages posted by postQuit().
+    if (state.pendingQuits > 0) {
+        --state.pendingQuits;
         return false;
-    --pendingQuits;
-    event = WindowEvent{};
-    event.kind = WindowEvent::Kind::quit;
+    }
+    glFlush();
+    const NativeWindow& window = state.window.window;
+    if (window.sdl) {
+        capture::presentCapturedFrame(window.width, window.height);
+        SDL_GL_SwapWindow(window.sdl);
+    }
     return true;
 }
 
@@ -98,11 +92,10 @@ void postQuit() {
     ++capture::captureState().pendingQuits;
 }
 
-void swapBuffers(WindowHandle window) {
-    if (!window || !window->sdl)
-        return;
-    capture::presentCapturedFrame(window->width, window->height);
-    SDL_GL_SwapWindow(window->sdl);
+void close() {
+    capture::CaptureState& state = capture::captureState();
+    sdl::destroyWindowAndContext(state.window);
+    sdl::closeVideo(state.window);
 }
 
-} // namespace platform
+} // namespace platform::window

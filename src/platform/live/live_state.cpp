@@ -5,8 +5,3 @@ platform::live::LiveState& platform::live::liveState() {
     static LiveState state;
     return state;
 }
-
-// The shared window code keeps its state in the live state.
-platform::SdlWindowState& platform::sdlWindowState() {
-    return live::liveState().windows;
-}

@@ -1,10 +1,10 @@
-// State shared by the live backend's window and services files: the windows
-// made so far, the chosen full-screen mode, the stage, the tick source and the
-// Escape latch. Backend-internal; the audio file keeps its own (it shares a thread).
+// State shared by the live backend's window and services files: the window, the chosen full-screen
+// mode, the stage, the tick source and the Escape latch. Backend-internal; the audio file keeps its
+// own (it shares a thread).
 #pragma once
 
 #include "platform/live/stage.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/services.h"
 
 #include <SDL.h>
@@ -12,10 +12,10 @@
 namespace platform::live {
 
 struct LiveState {
-    SdlWindowState windows;
+    sdl::WindowState window;
 
-    // The full-screen mode chosen by switchDisplayMode; applied to full-screen
-    // windows when they are made.
+    // The full-screen mode chosen when the display was switched; applied to
+    // the full-screen window when it is made.
     SDL_DisplayMode fullscreenMode{};
     bool fullscreenModeChosen = false;
     // True on Wayland when that mode is not the output's own, which SDL would
@@ -23,13 +23,11 @@ struct LiveState {
     // then cover the output at its own size and the show draws on the stage.
     bool fullscreenModeEmulated = false;
 
-    // The stage, made for stageContext the first time that context is made
-    // current on the full-screen stageWindow; both null while there is none.
+    // The stage of the window's context, made when the context is made current
+    // on a full-screen window that covers the output.
     Stage stage;
-    NativeWindow* stageWindow = nullptr;
-    NativeGLContext* stageContext = nullptr;
-    // The stage could not be made: windows show the emulated mode, stretched,
-    // and no stage is tried again.
+    // The stage could not be made: the window shows the emulated mode,
+    // stretched, and no stage is tried again.
     bool stageFailed = false;
 
     TickSource tickSource = nullptr; // null: SDL's millisecond clock
@@ -40,8 +38,7 @@ struct LiveState {
     bool escapeWatchInstalled = false;
 };
 
-// The one state of the backend, made on first use: the show's window is made
-// during static initialisation.
+// The one state of the backend, made on first use.
 LiveState& liveState();
 
 } // namespace platform::live

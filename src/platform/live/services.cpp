@@ -5,7 +5,8 @@
 
 #include "platform/live/live_state.h"
 #include "platform/live/session_end.h"
-#include "platform/sdl_window.h"
+#include "platform/report_error.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -23,8 +24,7 @@ int SDLCALL watchEscape(void*, SDL_Event* event) {
 } // namespace
 
 void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    std::fflush(stderr);
+    reportMessageBox(text, caption);
     showInterruptibleMessageBox(owner ? owner->sdl : nullptr, text, caption);
 }
 

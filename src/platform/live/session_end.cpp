@@ -5,6 +5,7 @@
 #include "platform/live/session_end.h"
 
 #include "platform/report_error.h"
+#include "platform/signals.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <initializer_list>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -35,7 +35,7 @@ struct WatchedWindow {
 };
 
 // What the handlers and the show's thread share. Plain static data, ready
-// before static initialisation makes the window. Only the atomics are written
+// before the window is opened. Only the atomics are written
 // by the handlers; everything else by the show's thread.
 struct SessionEndState {
     // Set by the signal handler: `quitRequested` until takeSignalledQuit
@@ -80,8 +80,8 @@ int onXError(Display*, XErrorEvent* error) {
 }
 
 // Called by Xlib when the connection to the X server breaks. Never returns:
-// Xlib would call exit(), whose static destructors call SDL on the dead
-// connection and spin there for good. _exit ends every thread at once; the
+// Xlib would call exit(), whose exit-time cleanup would run on the dead
+// connection while the other threads go on. _exit ends every thread at once; the
 // display mode needs no giving back, the server that held it is gone.
 int onXConnectionLost(Display* display) {
     if (getpid() == session.showProcess)
@@ -119,17 +119,7 @@ void installSignalHandlers() {
         return;
     session.showProcess = getpid();
     std::signal(SIGPIPE, SIG_IGN);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous {};
-        sigaction(signalNumber, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = onTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(signalNumber, &action, nullptr);
-    }
+    catchSignals({SIGINT, SIGTERM, SIGHUP}, onTerminationSignal);
 }
 
 bool takeSignalledQuit() {

@@ -21,7 +21,7 @@ bool takeSignalledQuit();
 // To be called once SDL's video subsystem is up. On X11: a broken connection to
 // the X server ends the process at once with one line on stderr and status 1
 // (nothing can be shown or given back any more, and Xlib would otherwise run
-// the static destructors, which call SDL on the dead connection); an X error on
+// the process's exit-time cleanup on the dead connection); an X error on
 // a watched window marks it lost; other X errors are written to stderr and no
 // longer end the process.
 void watchDisplayConnection();

@@ -6,59 +6,19 @@
 #include "platform/live/live_state.h"
 #include "platform/live/session_end.h"
 #include "platform/report_error.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
+
+#include <GL/gl.h>
 
 #include <cstring>
 
-namespace platform {
+namespace platform::window {
 
 namespace {
 
 bool onWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "wayland") == 0;
-}
-
-// A full-screen window in a mode SDL can only emulate covers the output at the
-// output's own size; the show then draws on the stage, which each swap scales
-// to fit.
-bool coversOutput(const NativeWindow& window) {
-    const live::LiveState& state = live::liveState();
-    return window.fullscreen && state.fullscreenModeEmulated && !state.stageFailed;
-}
-
-// Makes the SDL window for `window`; `withGL` gives it a visual matching the GL
-// attributes set so far.
-bool makeSdlWindow(NativeWindow& window, bool withGL) {
-    Uint32 flags = withGL ? SDL_WINDOW_OPENGL : 0;
-    if (window.fullscreen)
-        flags |= (coversOutput(window) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) |
-                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    else
-        flags |= SDL_WINDOW_SHOWN;
-    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
-    if (!window.sdl) {
-        reportSdlError("window", "create window");
-        return false;
-    }
-    SDL_SetWindowData(window.sdl, "platform", &window);
-    watchWindow(window.sdl);
-    const live::LiveState& state = live::liveState();
-    if (window.fullscreen && !coversOutput(window) && state.fullscreenModeChosen &&
-        SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
-        reportSdlError("window", "set display mode");
-    return true;
-}
-
-// Without a stage the window falls back to the emulated mode, which SDL
-// stretches over the output.
-void showEmulatedMode(NativeWindow& window) {
-    live::LiveState& state = live::liveState();
-    state.stageFailed = true;
-    if (SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
-        reportSdlError("window", "set display mode");
-    if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0)
-        reportSdlError("window", "full screen");
 }
 
 // SDL's video drivers that put nothing on a screen. SDL falls back to the
@@ -68,11 +28,9 @@ bool showsNothing(const char* driver) {
                       std::strcmp(driver, "evdev") == 0);
 }
 
-} // namespace
-
-bool registerWindowClass(const char*) {
+// The window-system step: SDL's video subsystem on a driver that shows something.
+bool openVideo(live::LiveState& state) {
     // Signals are the show's (session_end.cpp), not SDL's.
-    installSignalHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A close request is reported to the show, which destroys the window; SDL
     // must not turn it into a quit by itself.
@@ -87,34 +45,32 @@ bool registerWindowClass(const char*) {
         reportError("window", "video: no display to show the window on");
         return false;
     }
+    state.window.videoOpen = true;
     watchDisplayConnection();
     return true;
 }
 
-bool readDisplayMode(DisplayMode& mode) {
+bool readDisplayMode() {
     SDL_DisplayMode current{};
     if (SDL_GetCurrentDisplayMode(0, &current) != 0) {
         reportSdlError("window", "display mode");
         return false;
     }
-    mode.width = current.w;
-    mode.height = current.h;
-    mode.bits = static_cast<int>(SDL_BITSPERPIXEL(current.format));
     return true;
 }
 
-bool switchDisplayMode(const DisplayMode& mode) {
-    // Only the size is binding: desktops report 32-bit modes as 24 bits per pixel.
+// Picks the full-screen mode of the window made afterwards; only the size is
+// binding: desktops report 32-bit modes as 24 bits per pixel.
+bool switchDisplayMode(live::LiveState& state, int width, int height) {
     SDL_DisplayMode wanted{};
-    wanted.w = mode.width;
-    wanted.h = mode.height;
+    wanted.w = width;
+    wanted.h = height;
     SDL_DisplayMode closest{};
-    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != mode.width ||
-        closest.h != mode.height) {
-        reportError("window", "no %dx%d display mode", mode.width, mode.height);
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width ||
+        closest.h != height) {
+        reportError("window", "no %dx%d display mode", width, height);
         return false;
     }
-    live::LiveState& state = live::liveState();
     state.fullscreenMode = closest;
     state.fullscreenModeChosen = true;
     SDL_DisplayMode output{};
@@ -123,129 +79,188 @@ bool switchDisplayMode(const DisplayMode& mode) {
     return true;
 }
 
-void hideCursor() {
-    SDL_ShowCursor(SDL_DISABLE);
+// A full-screen window in a mode SDL can only emulate covers the output at the
+// output's own size; the show then draws on the stage, which each swap scales
+// to fit.
+bool coversOutput(const NativeWindow& window) {
+    const live::LiveState& state = live::liveState();
+    return window.fullscreen && state.fullscreenModeEmulated && !state.stageFailed;
 }
 
-WindowHandle createWindow(const char* title, int width, int height, bool fullscreen) {
-    NativeWindow* window = makeWindowHandle(title, width, height, fullscreen);
-    return makeSdlWindow(*window, false) ? window : nullptr;
-}
-
-bool setPixelFormat(WindowHandle window, int formatNumber) {
-    if (!window || !window->sdl || formatNumber != 1)
+// Makes the SDL window: hidden and borderless on the switched display when full
+// screen (shown once its context is current), otherwise bordered and visible.
+bool makeSdlWindow(NativeWindow& window, bool withGL) {
+    Uint32 flags = withGL ? SDL_WINDOW_OPENGL : 0;
+    if (window.fullscreen)
+        flags |= (coversOutput(window) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) |
+                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_SHOWN;
+    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
+    if (!window.sdl) {
+        reportSdlError("window", "create window");
         return false;
-    // SDL fixes a window's visual when the window is made: remake it, same size
-    // and place, with the attributes chosen above.
-    SDL_DestroyWindow(window->sdl);
-    window->sdl = nullptr;
-    return makeSdlWindow(*window, true);
-}
-
-bool makeCurrent(WindowHandle window, GLContextHandle context) {
-    if (!makeSdlContextCurrent(window, context))
-        return false;
-    live::LiveState& state = live::liveState();
-    if (context && !state.stage.made() && coversOutput(*window)) {
-        if (state.stage.create(window->width, window->height)) {
-            state.stageWindow = window;
-            state.stageContext = context;
-        } else {
-            showEmulatedMode(*window);
-        }
     }
+    watchWindow(window.sdl);
+    const live::LiveState& state = live::liveState();
+    if (window.fullscreen && !coversOutput(window) && state.fullscreenModeChosen &&
+        SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
+        reportSdlError("window", "set display mode");
     return true;
 }
 
-void deleteContext(GLContextHandle context) {
-    live::LiveState& state = live::liveState();
-    if (context && context == state.stageContext) {
-        // The stage's objects go with their context.
-        state.stage.forget();
-        state.stageWindow = nullptr;
-        state.stageContext = nullptr;
-    }
-    deleteSdlContext(context);
-}
-
-void destroyWindow(WindowHandle window) {
-    live::LiveState& state = live::liveState();
-    if (window && window == state.stageWindow) {
-        // Deleted while its context is current on the window (a close request);
-        // otherwise (the show's teardown, a lost window) no GL call can reach
-        // it, and deleting the context frees it.
-        if (SDL_GL_GetCurrentWindow() == window->sdl &&
-            SDL_GL_GetCurrentContext() == state.stageContext->sdl)
-            state.stage.destroy();
-        else
-            state.stage.forget();
-        state.stageWindow = nullptr;
-        state.stageContext = nullptr;
-    }
-    destroySdlWindow(window);
-}
-
-void unregisterWindowClass(const char*) {
-    endIfCompositorLostBeforeClosing();
-    closeSdlVideo();
-}
-
-void showWindow(WindowHandle window) {
-    if (!window || !window->sdl)
+// The stage for a window that covers the output. Without one the window falls
+// back to the emulated mode, which SDL stretches over the output.
+void makeStage(live::LiveState& state) {
+    NativeWindow& window = state.window.window;
+    if (state.stage.made() || !coversOutput(window) ||
+        state.stage.create(window.width, window.height))
         return;
-    SDL_ShowWindow(window->sdl);
-    SDL_RaiseWindow(window->sdl);
+    state.stageFailed = true;
+    if (SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
+        reportSdlError("window", "set display mode");
+    if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0)
+        reportSdlError("window", "full screen");
 }
 
-bool takeEvent(WindowEvent& event) {
+// What present() takes off the queue. A close request names the show's window,
+// or one already destroyed (the window made before it was remade for GL),
+// which only asks for the quit.
+enum class Event { none, quit, escape, closeRequest, closeRequestOfGoneWindow, other };
+
+bool isShowWindow(const live::LiveState& state, Uint32 sdlId) {
+    SDL_Window* sdl = state.window.window.sdl;
+    return sdl && SDL_GetWindowID(sdl) == sdlId;
+}
+
+Event takeEvent(const live::LiveState& state) {
     // A terminating signal is the quit message; a window that another program
     // destroyed is closed as on a close request. Both go before what waits in
     // SDL's queue, so the show ends at the next frame.
-    if (takeSignalledQuit()) {
-        event = WindowEvent{};
-        event.kind = WindowEvent::Kind::quit;
-        return true;
-    }
-    // A window the show has destroyed itself is no longer found.
+    if (takeSignalledQuit())
+        return Event::quit;
     const Uint32 lostId = takeLostWindow();
-    if (SDL_Window* lost = lostId != 0 ? SDL_GetWindowFromID(lostId) : nullptr) {
-        event = WindowEvent{};
-        event.kind = WindowEvent::Kind::closeRequest;
-        event.window = static_cast<NativeWindow*>(SDL_GetWindowData(lost, "platform"));
-        return true;
-    }
-    SDL_Event e;
+    if (lostId != 0 && isShowWindow(state, lostId))
+        return Event::closeRequest;
     if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return false;
+        return Event::none;
+    SDL_Event e;
     const bool taken = SDL_PollEvent(&e);
     // Reading the queue is where a Wayland compositor's departure shows (SDL
     // turns it into a quit); it ends the process here.
     endIfCompositorLost();
     if (!taken)
-        return false;
-    event = WindowEvent{};
+        return Event::none;
     switch (e.type) {
     case SDL_QUIT:
-        event.kind = WindowEvent::Kind::quit;
-        break;
+        return Event::quit;
     case SDL_KEYDOWN:
-        event.kind = WindowEvent::Kind::keyDown;
-        // Virtual key codes: SDL's keycodes for Escape and the printable keys
-        // already match them.
-        event.key = e.key.keysym.sym;
-        break;
+        return e.key.keysym.sym == SDLK_ESCAPE ? Event::escape : Event::other;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            event.kind = WindowEvent::Kind::closeRequest;
-            // Only windows made here exist; the handle is found by SDL's id.
-            SDL_Window* sdl = SDL_GetWindowFromID(e.window.windowID);
-            event.window =
-                sdl ? static_cast<NativeWindow*>(SDL_GetWindowData(sdl, "platform")) : nullptr;
-        }
-        break;
+        if (e.window.event != SDL_WINDOWEVENT_CLOSE)
+            return Event::other;
+        return isShowWindow(state, e.window.windowID) ? Event::closeRequest
+                                                      : Event::closeRequestOfGoneWindow;
     default:
-        break;
+        return Event::other;
     }
+}
+
+void swap(live::LiveState& state) {
+    SDL_Window* sdl = state.window.window.sdl;
+    if (!sdl)
+        return;
+    // The stage is scaled to the drawable's size of the moment: the compositor
+    // may not have made the window full screen yet.
+    const bool staged = state.stage.made() && SDL_GL_GetCurrentContext() == state.window.context;
+    if (!isWindowLost(sdl)) {
+        if (staged) {
+            int drawableWidth = 0, drawableHeight = 0;
+            SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
+            state.stage.beginPresent(drawableWidth, drawableHeight);
+        }
+        SDL_GL_SwapWindow(sdl);
+        if (staged)
+            state.stage.endPresent();
+    }
+    // On Wayland every later swap would wait its full timeout on the dead connection.
+    endIfCompositorLost();
+    // Once the window is gone the context is let go, so that the frames drawn
+    // until the show takes the loss are drawn nowhere.
+    if (isWindowLost(sdl))
+        SDL_GL_MakeCurrent(sdl, nullptr);
+}
+
+// A close request: the window goes, its context stays until close().
+void destroyShowWindow(live::LiveState& state) {
+    NativeWindow& window = state.window.window;
+    if (!window.sdl)
+        return;
+    if (state.stage.made()) {
+        // Deleted while its context is current on the window; otherwise (a
+        // lost window) no GL call can reach it, and deleting the context frees it.
+        if (SDL_GL_GetCurrentWindow() == window.sdl &&
+            SDL_GL_GetCurrentContext() == state.window.context)
+            state.stage.destroy();
+        else
+            state.stage.forget();
+    }
+    if (SDL_GL_GetCurrentWindow() == window.sdl)
+        SDL_GL_MakeCurrent(window.sdl, nullptr);
+    SDL_DestroyWindow(window.sdl);
+    window.sdl = nullptr;
+}
+
+} // namespace
+
+OpenResult open(const Request& request) {
+    live::LiveState& state = live::liveState();
+    OpenResult result;
+    // SIGINT, SIGTERM and SIGHUP end the show from the first step on.
+    installSignalHandlers();
+    if (!openVideo(state)) {
+        result.failedStep = Step::windowSystem;
+        return result;
+    }
+    if (request.fullscreen) {
+        if (!readDisplayMode()) {
+            result.failedStep = Step::readDisplayMode;
+            return result;
+        }
+        if (!switchDisplayMode(state, request.width, request.height)) {
+            result.failedStep = Step::switchDisplayMode;
+            return result;
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    sdl::beginWindow(state.window, request);
+    if (!makeSdlWindow(state.window.window, false)) {
+        result.failedStep = Step::createWindow;
+        return result;
+    }
+    result.window = &state.window.window;
+    if (!sdl::addCurrentContext(state.window, request.format, makeSdlWindow, result.failedStep))
+        return result;
+    makeStage(state);
+    SDL_ShowWindow(state.window.window.sdl);
+    SDL_RaiseWindow(state.window.window.sdl);
+    result.opened = true;
+    return result;
+}
+
+bool present() {
+    live::LiveState& state = live::liveState();
+    const Event event = takeEvent(state);
+    if (event == Event::quit)
+        return false;
+    glFlush();
+    swap(state);
+    // Escape and a close request end the run; the window goes on a close request.
+    if (event == Event::closeRequest)
+        destroyShowWindow(state);
+    if (event == Event::escape || event == Event::closeRequest ||
+        event == Event::closeRequestOfGoneWindow)
+        postQuit();
     return true;
 }
 
@@ -255,30 +270,15 @@ void postQuit() {
     SDL_PushEvent(&quit);
 }
 
-void swapBuffers(WindowHandle window) {
-    if (!window || !window->sdl)
-        return;
+void close() {
     live::LiveState& state = live::liveState();
-    // The stage is scaled to the drawable's size of the moment: the compositor
-    // may not have made the window full screen yet.
-    const bool staged =
-        window == state.stageWindow && SDL_GL_GetCurrentContext() == state.stageContext->sdl;
-    if (!isWindowLost(window->sdl)) {
-        if (staged) {
-            int drawableWidth = 0, drawableHeight = 0;
-            SDL_GL_GetDrawableSize(window->sdl, &drawableWidth, &drawableHeight);
-            state.stage.beginPresent(drawableWidth, drawableHeight);
-        }
-        SDL_GL_SwapWindow(window->sdl);
-        if (staged)
-            state.stage.endPresent();
-    }
-    // On Wayland every later swap would wait its full timeout on the dead connection.
-    endIfCompositorLost();
-    // Once the window is gone the context is let go, so that the frames drawn
-    // until the show takes the loss are drawn nowhere.
-    if (isWindowLost(window->sdl))
-        SDL_GL_MakeCurrent(window->sdl, nullptr);
+    // The stage's objects go with their context.
+    state.stage.forget();
+    sdl::destroyWindowAndContext(state.window);
+    // A compositor gone by now is told before SDL closes the connection.
+    if (state.window.videoOpen)
+        endIfCompositorLostBeforeClosing();
+    sdl::closeVideo(state.window);
 }
 
-} // namespace platform
+} // namespace platform::window

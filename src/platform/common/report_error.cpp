@@ -30,6 +30,10 @@ void reportError(const char* subsystem, const char* format, ...) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+void reportMessageBox(const char* text, const char* caption) {
+    reportError(caption, "%s", text ? text : "");
+}
+
 void reportSdlError(const char* subsystem, const char* what) {
     if (what)
         reportError(subsystem, "%s: %s", what, SDL_GetError());
