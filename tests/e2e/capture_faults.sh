@@ -83,10 +83,13 @@ damage() { # FILE CASE: in the current directory
     exif6) convert "$1" -rotate -90 -quality 95 "turned-$1" && with_exif_orientation 6 <"turned-$1" >"$1" && rm "turned-$1" ;;
     over-limit) with_size_16384 <"$1" >"$1.big" && mv "$1.big" "$1" ;;
     # Two files joined: 20 s at 44.1 kHz stereo, then the rest at 22.05 kHz mono.
+    # Each link has its own stream serial number, as files made apart do;
+    # oggenc's random ones may coincide, which makes no chain but one broken
+    # stream.
     joined)
         ffmpeg -nostdin -loglevel error -i "$1" -t 20 -ar 44100 -ac 2 first.wav &&
             ffmpeg -nostdin -loglevel error -i "$1" -ss 20 -ar 22050 -ac 1 second.wav &&
-            oggenc -Q first.wav -o first.ogg && oggenc -Q second.wav -o second.ogg &&
+            oggenc -Q --serial 1 first.wav -o first.ogg && oggenc -Q --serial 2 second.wav -o second.ogg &&
             cat first.ogg second.ogg >"$1" && rm first.* second.* ;;
     opus) ffmpeg -nostdin -loglevel error -i "$1" -c:a libopus -f ogg "other-$1" && mv "other-$1" "$1" ;;
     flac) ffmpeg -nostdin -loglevel error -i "$1" -c:a flac -f ogg "other-$1" && mv "other-$1" "$1" ;;
