@@ -15,7 +15,7 @@ Bytes makeFont();          // dataFile::font
 Bytes makeModel();         // dataFile::model
 Bytes makeMusic();         // dataFile::music
 
-// The application icon, size x size pixels (PNG), cut from the title picture
-// `title` (the bytes of the title picture). Sizes: those of the hicolor theme.
+// The application icon, size x size pixels (RGBA PNG): the hexagon of the
+// outline scene around spectrum bars. Sizes: those of the hicolor theme.
 constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
-Bytes makeIcon(const Bytes& title, int size);
+Bytes makeIcon(int size);

@@ -23,10 +23,9 @@ static bool writeFile(const std::string& path, const Bytes& bytes) {
 }
 
 static int writeIcons(const std::string& dir) {
-    const Bytes title = makeTitlePicture();
     for (int size : iconSizes) {
         const std::string path = dir + "/moravelle7-" + std::to_string(size) + ".png";
-        if (!writeFile(path, makeIcon(title, size))) {
+        if (!writeFile(path, makeIcon(size))) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -196,9 +196,9 @@ uint32_t bigEndian(const Bytes& bytes, size_t at) {
            uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
 }
 
-// The RGB pixels of an 8-bit RGB PNG written without filters, or a reason why
-// the file is not one: chunk lengths and CRCs are checked as a viewer would.
-std::string decodeIconPng(const Bytes& png, int& width, int& height, Bytes& rgb) {
+// The RGBA pixels of an 8-bit RGBA PNG written without filters, or a reason
+// why the file is not one: chunk lengths and CRCs are checked as a viewer would.
+std::string decodeIconPng(const Bytes& png, int& width, int& height, Bytes& rgba) {
     const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (png.size() < 8 || !std::equal(signature.begin(), signature.end(), png.begin()))
         return "no PNG signature";
@@ -217,60 +217,83 @@ std::string decodeIconPng(const Bytes& png, int& width, int& height, Bytes& rgb)
         if (type == "IHDR") {
             width = int(bigEndian(data, 0));
             height = int(bigEndian(data, 4));
-            if (data[8] != 8 || data[9] != 2 || data[12] != 0)
-                return "not 8-bit RGB without interlace";
+            if (data[8] != 8 || data[9] != 6 || data[12] != 0)
+                return "not 8-bit RGBA without interlace";
         } else if (type == "IDAT") {
             packed.insert(packed.end(), data.begin(), data.end());
         }
         ended = type == "IEND";
         at += 12 + length;
     }
-    Bytes raw(size_t(height) * (width * 3 + 1));
+    Bytes raw(size_t(height) * (width * 4 + 1));
     uLongf rawSize = raw.size();
     if (uncompress(raw.data(), &rawSize, packed.data(), packed.size()) != Z_OK ||
         rawSize != raw.size())
         return "image data does not inflate to width x height";
-    rgb.clear();
+    rgba.clear();
     for (int y = 0; y < height; ++y) {
-        const auto row = raw.begin() + y * (width * 3 + 1);
+        const auto row = raw.begin() + y * (width * 4 + 1);
         if (*row != 0)
             return "filtered scanline";
-        rgb.insert(rgb.end(), row + 1, row + 1 + width * 3);
+        rgba.insert(rgba.end(), row + 1, row + 1 + width * 4);
     }
     return "";
 }
 
 } // namespace
 
-// Each icon is a valid PNG at its size showing the same square of the title
-// picture: its mean colour is that of the square at every size.
-TEST(Assetgen, IconsArePngsOfTheTitleAtEachSize) {
-    Bytes jpeg = readFile(dataFile("mrv7-title.jpg"));
-    std::vector<unsigned char> title(1024 * 768 * 3);
-    tjhandle handle = tjInitDecompress();
-    ASSERT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), title.data(), 1024, 0, 768, TJPF_RGB,
-                            TJFLAG_ACCURATEDCT),
-              0);
-    tjDestroy(handle);
-    double squareMean[3] = {};
-    for (int y = 220; y < 640; ++y)
-        for (int x = 302; x < 722; ++x)
-            for (int c = 0; c < 3; ++c)
-                squareMean[c] += title[(size_t(y) * 1024 + x) * 3 + c] / (420.0 * 420.0);
-
+// Each icon is a valid PNG at its size that reads as the show's hexagon: a
+// shape standing on a corner, filling most of the square, on a transparent
+// ground, with a white rim and coloured bars on a dark inside, at every size
+// from 16 pixels up.
+TEST(Assetgen, IconsAreTheHexagonAtEachSize) {
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const fs::path path =
             fs::path(ASSETGEN_ICON_DIR) / ("moravelle7-" + std::to_string(size) + ".png");
         int width = 0, height = 0;
-        Bytes rgb;
-        ASSERT_EQ(decodeIconPng(readFile(path), width, height, rgb), "") << path;
-        EXPECT_EQ(width, size);
-        EXPECT_EQ(height, size);
-        for (int c = 0; c < 3; ++c) {
-            double mean = 0;
-            for (size_t i = c; i < rgb.size(); i += 3)
-                mean += rgb[i] / double(size * size);
-            EXPECT_NEAR(mean, squareMean[c], 1.5) << path << " channel " << c;
+        Bytes rgba;
+        ASSERT_EQ(decodeIconPng(readFile(path), width, height, rgba), "") << path;
+        ASSERT_EQ(width, size);
+        ASSERT_EQ(height, size);
+        const auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * size + x) * 4]; };
+        // The rim's light outside it is at most 70 % opaque.
+        const auto opaque = [&](int x, int y) { return pixel(x, y)[3] >= 192; };
+
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(pixel(corner % 2 * (size - 1), corner / 2 * (size - 1))[3], 0)
+                << path << " corner " << corner;
+
+        // Opaque extent across the middle rows and down the middle columns: a
+        // hexagon on its corner is 2 / sqrt(3) times as tall as it is wide.
+        int across = 0, down = 0;
+        for (int i = 0; i < size; ++i) {
+            across += opaque(i, size / 2);
+            down += opaque(size / 2, i);
         }
+        EXPECT_GE(across, size * 0.7) << path;
+        EXPECT_NEAR(double(down) / across, 2 / std::sqrt(3.0), 2.5 / across) << path;
+
+        // The rim: the first opaque pixel from the left on the middle row is white.
+        int x = 0;
+        while (x < size && !opaque(x, size / 2))
+            ++x;
+        ASSERT_LT(x, size) << path;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(pixel(x, size / 2)[c], 200) << path << " rim channel " << c;
+
+        // Inside: a dark ground and bright, saturated bars, each a good share of it.
+        int dark = 0, bars = 0, inside = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint8_t* p = pixel(x, y);
+                if (p[3] < 255)
+                    continue;
+                const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+                ++inside;
+                dark += high < 60;
+                bars += high > 180 && high - low > 120;
+            }
+        EXPECT_GT(dark, inside / 5) << path;
+        EXPECT_GT(bars, inside / 6) << path;
     }
 }
