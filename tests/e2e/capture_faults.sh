@@ -11,7 +11,9 @@
 source "$(dirname "$0")/lib/capture.bash"
 source "$(dirname "$0")/lib/scene_stills.bash"
 
-fps=5
+# One frame a second before each still: every loader and every scene runs, in
+# a fifth of the time of 5 frames a second.
+fps=1
 jobs=2
 stills=("${scene_stills[@]}")
 # The stills whose scenes read each file (the font is read by the loading

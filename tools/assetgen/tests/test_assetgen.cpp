@@ -51,19 +51,18 @@ std::string runAndCapture(const std::string& command) {
 
 } // namespace
 
-TEST(Assetgen, TwoRunsWriteIdenticalFiles) {
-    fs::path base = fs::temp_directory_path() / ("assetgen-twice-" + std::to_string(getpid()));
-    fs::path first = base / "a", second = base / "b";
-    fs::create_directories(first);
-    fs::create_directories(second);
-    ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + first.string()).c_str()), 0);
-    ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + second.string()).c_str()), 0);
+// The build's own run is the first of the two: a second one must write the
+// same bytes.
+TEST(Assetgen, ARerunWritesTheBuildsFilesByteForByte) {
+    fs::path rerun = fs::temp_directory_path() / ("assetgen-rerun-" + std::to_string(getpid()));
+    fs::create_directories(rerun);
+    ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + rerun.string()).c_str()), 0);
     for (const char* name : files) {
-        Bytes a = readFile(first / name), b = readFile(second / name);
-        EXPECT_FALSE(a.empty()) << name;
-        EXPECT_TRUE(a == b) << name << " differs between two runs";
+        Bytes built = readFile(dataFile(name)), again = readFile(rerun / name);
+        EXPECT_FALSE(built.empty()) << name;
+        EXPECT_TRUE(built == again) << name << " differs between two runs";
     }
-    fs::remove_all(base);
+    fs::remove_all(rerun);
 }
 
 TEST(Assetgen, PicturesDecodeAtTheirSizes) {
