@@ -37,7 +37,7 @@ check_video show.mkv 2 125 vorbis
 
 # Without its music the show plays in silence, and so does its video.
 rm vorn.ogg
-run_capture --fps 2 silent.mp4
+run_capture --data . --fps 2 silent.mp4
 [ -z "$(probe silent.mp4 a 'codec_name')" ] || fail "silent.mp4 has an audio stream"
 grep -q "BASS: BASS error, file not found?" stderr.txt || fail "the missing music was not reported"
 echo PASS

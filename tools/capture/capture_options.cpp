@@ -230,9 +230,14 @@ bool takeLossless(CommandLine& line) {
 
 bool takeScale(CommandLine& line) {
     long value = 0;
-    if (!line.number(1, 4, value, "2, 3 or 4"))
+    if (!line.number(2, 4, value, "2, 3 or 4"))
         return false;
     line.options.scale = static_cast<int>(value);
+    return true;
+}
+
+bool takeTenBit(CommandLine& line) {
+    line.options.tenBit = true;
     return true;
 }
 
@@ -256,6 +261,7 @@ const OptionRule optionRules[] = {
     {"--to", false, takeFromOrTo},   {"--crf", true, takeCrf},
     {"--preset", true, takePreset},  {"--lossless", true, takeLossless},
     {"--scale", true, takeScale},    {"--keep-partial", true, takeKeepPartial},
+    {"--10bit", true, takeTenBit},
 };
 
 const OptionRule* findOption(const std::string& name) {
@@ -310,6 +316,10 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
     }
     if (options.lossless && line.crf) {
         error = "--crf and --lossless do not go together";
+        return false;
+    }
+    if (options.lossless && options.tenBit) {
+        error = "--10bit and --lossless do not go together";
         return false;
     }
     if ((line.from || line.to) && (line.stills || line.bench)) {
