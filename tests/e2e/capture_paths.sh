@@ -74,6 +74,21 @@ for name in pipe.mkv pipe.mp4; do
     [ "$(frames "got-$name")" = 3 ] || fail "what came through $name does not hold 3 frames"
 done
 
+# Music of 10 channels (more than AAC and FLAC hold, with no named layout to
+# mix down from): the video carries the stereo the show plays. With TMPDIR
+# unusable for the decoded sound, the warning names that cause.
+mkdir ten
+cp ./*.jpg ./*.glf ./*.ebr ten/
+ffmpeg -nostdin -v error -i vorn.ogg -t 5 -filter_complex \
+    "[0:a]pan=mono|c0=c0,asplit=10[a0][a1][a2][a3][a4][a5][a6][a7][a8][a9];[a0][a1][a2][a3][a4][a5][a6][a7][a8][a9]join=inputs=10:channel_layout=0x3FF" \
+    -c:a libvorbis ten/vorn.ogg
+(cd ten && run_capture --fps 2 --to 1000 ten.mp4)
+[ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)" = aac,2 ] ||
+    fail "ten.mp4's sound: $(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)"
+(cd ten && TMPDIR=/nonexistent run_capture --fps 2 --to 0 no-tmp.mp4)
+grep -qx "moravelle7-capture: warning: cannot make a temporary file in /nonexistent (TMPDIR): No such file or directory; the video has no sound track" stderr.txt ||
+    fail "the warning without TMPDIR: $(messages_in stderr.txt)"
+
 # An ffmpeg that never reads its input (nor exits when it ends): Ctrl+C or
 # SIGTERM ends the capture at once, with its process group and without a
 # file; with --keep-partial a line says that it is finishing, and a second
