@@ -61,12 +61,6 @@ std::string followLinks(std::string path) {
     return path;
 }
 
-// True when `fd` is readable now.
-bool readable(int fd) {
-    pollfd poll_fd = {fd, POLLIN, 0};
-    return poll(&poll_fd, 1, 0) > 0 && (poll_fd.revents & POLLIN);
-}
-
 } // namespace
 
 VideoEncoder::~VideoEncoder() {
@@ -170,6 +164,8 @@ bool VideoEncoder::spawnFfmpeg(std::vector<std::string> args, int input, std::st
     posix_spawn_file_actions_init(&actions);
     if (input >= 0)
         posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fileno(ffmpegLog), STDERR_FILENO);
     // ffmpeg gets a process group of its own: Ctrl+C in a terminal reaches
     // only this program, which decides how ffmpeg ends, and ending the group
@@ -229,10 +225,6 @@ bool VideoEncoder::addFrame(const std::uint8_t* bgraBottomUp) {
     }
     changed.notify_all();
     return true;
-}
-
-bool VideoEncoder::stopAsked() const {
-    return readable(stopFd);
 }
 
 // Writes all of `data` down the pipe, waiting while it is full; false when

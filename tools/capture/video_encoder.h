@@ -69,12 +69,14 @@ class VideoEncoder {
     static constexpr int keepPartialSeconds = 5;
 
   private:
+    // Makes an empty file after temporaryPattern; false with errno set.
     bool makeTemporary(std::string& path);
+    // Starts ffmpeg with `args` in a process group of its own, its stdin from
+    // `input` (/dev/null when negative) and its stderr to ffmpegLog.
     bool spawnFfmpeg(std::vector<std::string> args, int input, std::string& error);
     bool addCover(std::string& error);
     void writeFrames();
     bool writeAll(const std::uint8_t* data, size_t size);
-    bool stopAsked() const;
     // Waits until ffmpeg exits, a stop is asked or `seconds` pass (< 0: no
     // limit); true once it exited, with its status noted.
     bool waitForFfmpeg(int seconds);
