@@ -1,6 +1,7 @@
 # Outputs that are not a plain new file, checked before the first frame or
-# written as they are; stops that never wait on an ffmpeg that stopped
-# reading; and the line that names the data directory read.
+# written as they are; music that ffmpeg cannot take as it is; stops that
+# never wait on an ffmpeg that stopped reading; and the line that names the
+# data directory read.
 source "$(dirname "$0")/lib/capture.bash"
 
 # Runs the capture, expecting exit status $1; its messages go to messages.txt.
@@ -73,6 +74,17 @@ for name in pipe.mkv pipe.mp4; do
     [ -p "$name" ] || fail "$name is no longer a FIFO"
     [ "$(frames "got-$name")" = 3 ] || fail "what came through $name does not hold 3 frames"
 done
+
+# A character device is written through too: a null device of the test's own
+# (made as root; skipped otherwise), reached through a symbolic link.
+if mknod null-device c 1 3 2>/dev/null; then
+    ln -s null-device device.mp4
+    run_capture --fps 2 --to 1000 device.mp4
+    [ -c null-device ] && [ -L device.mp4 ] || fail "the null device was replaced: $(ls -l null-device device.mp4)"
+    [ -z "$(compgen -G 'null-device?*')" ] || fail "left beside the device: $(compgen -G 'null-device?*')"
+else
+    echo "character device skipped: mknod needs root"
+fi
 
 # Music of 10 channels (more than AAC and FLAC hold, with no named layout to
 # mix down from): the video carries the stereo the show plays. With TMPDIR
