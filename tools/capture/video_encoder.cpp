@@ -256,6 +256,7 @@ bool VideoEncoder::writeAll(const std::uint8_t* data, size_t size) {
 void VideoEncoder::writeFrames() {
     for (;;) {
         std::vector<std::uint8_t> frame;
+        bool failedBefore = false;
         {
             std::unique_lock<std::mutex> guard(lock);
             changed.wait(guard, [&] { return closing || !full.empty(); });
@@ -263,8 +264,9 @@ void VideoEncoder::writeFrames() {
                 return;
             frame = std::move(full.front());
             full.pop_front();
+            failedBefore = writeFailed;
         }
-        const bool ok = !writeFailed && writeAll(frame.data(), frame.size());
+        const bool ok = !failedBefore && writeAll(frame.data(), frame.size());
         {
             std::lock_guard<std::mutex> guard(lock);
             if (!ok)
