@@ -155,6 +155,7 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
         // Renderer and encoder share two cores: superfast (the default preset)
         // takes about a quarter less CPU than veryfast at a higher PSNR (53 dB
         // against 50 dB on the show) for a file about 1.75 times the size.
+        // The filter's 10-bit picture (--10bit) makes x264 write High 10.
         args.insert(args.end(), {"-c:v:0", "libx264", "-preset", settings.preset, "-crf",
                                  std::to_string(settings.crf)});
     }
