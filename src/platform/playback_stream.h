@@ -37,6 +37,8 @@ class PlaybackStream {
 
     // Number of Ogg Vorbis links in the file: 1, or more for a chained file.
     int linkCount() const;
+    // Channels of the first link (1 to 255).
+    int firstLinkChannels() const;
 
     // Frames of rendered sound kept for playedSamples: enough to reach back
     // over a sound server's output latency (0.74 s).

@@ -16,7 +16,7 @@ expect_status() {
     local want=$1 status=0
     shift
     "$capture" "$@" >stdout.txt 2>stderr.txt || status=$?
-    grep -v '^frames [0-9]*/[0-9]*,' stderr.txt >messages.txt || true
+    messages_in stderr.txt >messages.txt
     [ "$status" -eq "$want" ] || fail "'$*' exited with $status, expected $want: $(cat messages.txt)"
 }
 # The one message line must hold $1.
@@ -63,7 +63,7 @@ wait_capture() {
         sleep 0.1
     done
     wait "$pid" || status=$?
-    grep -v '^frames [0-9]*/[0-9]*,' stderr.txt >messages.txt || true
+    messages_in stderr.txt >messages.txt
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1: $(cat messages.txt)"
 }
 # Sends signal $1 to the capture; it must stop with status $2.
@@ -76,7 +76,8 @@ stop_capture() {
 expect_status 1 --fps 2 --to 0 nodir/x.mp4
 expect_message "nodir/x.mp4: No such file or directory"
 status=0
-PATH=/nonexistent "$capture" --fps 2 --to 0 x.mp4 2>messages.txt || status=$?
+PATH=/nonexistent "$capture" --fps 2 --to 0 x.mp4 2>stderr.txt || status=$?
+messages_in stderr.txt >messages.txt
 [ "$status" -eq 1 ] || fail "without ffmpeg the capture exited with $status"
 expect_message "ffmpeg was not found"
 expect_nothing_at x.mp4
@@ -91,7 +92,7 @@ expect_message "afile/f: Not a directory"
 for name in take:1.MP4 pipe:1.mkv; do
     expect_status 0 --fps 2 --to 0 "$name"
     [ -s "$name" ] && [ ! -s stdout.txt ] || fail "$name was not written as a file"
-    [ "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 -select_streams v "file:$name")" = 1 ] ||
+    [ "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 -select_streams v:0 "file:$name")" = 1 ] ||
         fail "$name does not hold its one frame"
 done
 
@@ -124,6 +125,10 @@ expect_nothing_at ctrlc.mp4
 start_capture --fps 10 --keep-partial term.mkv
 wait_for_output "term.mkv.tmp-*"
 stop_capture TERM 143
+# A line says that ffmpeg is finishing the file, then what was left.
+[ "$(head -1 messages.txt)" = "moravelle7-capture: finishing term.mkv.partial (up to 5 s; Ctrl+C again stops at once)" ] ||
+    fail "no line saying that the file is being finished: $(cat messages.txt)"
+sed -i 1d messages.txt
 expect_message "left term.mkv.partial"
 [ ! -e term.mkv ] && [ -z "$(compgen -G 'term.mkv.tmp-*')" ] || fail "left behind: $(ls term.mkv*)"
 [ -z "$(ffmpeg -v error -i term.mkv.partial -f null - 2>&1)" ] || fail "term.mkv.partial does not decode cleanly"
@@ -146,7 +151,7 @@ first=$!
 "$capture" --fps 5 --to 3000 same.mp4 2>same2.txt || fail "the second capture failed: $(cat same2.txt)"
 wait "$first" || fail "the first capture failed: $(cat same1.txt)"
 [ -z "$(ffmpeg -v error -i same.mp4 -f null - 2>&1)" ] || fail "same.mp4 does not decode cleanly"
-[ "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 -select_streams v same.mp4)" = 16 ] ||
+[ "$(ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of csv=p=0 -select_streams v:0 same.mp4)" = 16 ] ||
     fail "same.mp4 does not hold 16 frames"
 [ "$(compgen -G 'same.mp4*')" = same.mp4 ] || fail "left behind: $(compgen -G 'same.mp4*')"
 

@@ -109,10 +109,12 @@ run_case() { # FILES CASE
         read+=" ${readBy[$file]}"
         messages+=$(expected_messages "$file" "$2")
     done
-    (cd "$dir" && exec "$capture" --fps $fps --stills stills "${stills[@]}") 2>"$dir/stderr.txt" || status=$?
+    # --data: a directory short of a file is read as it is, not passed over
+    # for the installed data.
+    (cd "$dir" && exec "$capture" --data . --fps $fps --stills stills "${stills[@]}") 2>"$dir/stderr.txt" || status=$?
     [ "$status" -eq 0 ] || problems+=("exit status $status")
     # Everything but the progress lines is a message.
-    grep -v '^frames [0-9]*/[0-9]*,' "$dir/stderr.txt" >"$dir/messages.txt" || true
+    messages_in "$dir/stderr.txt" >"$dir/messages.txt"
     [ "$(cat "$dir/messages.txt")" = "$messages" ] ||
         problems+=("messages: $(tr '\n' '|' <"$dir/messages.txt")")
     local changed=()
@@ -174,7 +176,7 @@ video_case() { # NAME CASE OUTPUT: the capture of a damaged vorn.ogg to OUTPUT
     cp "$scratch"/*.jpg "$scratch"/*.glf "$scratch"/*.ebr "$scratch"/*.ogg "$scratch/video-$1/"
     cd "$scratch/video-$1"
     damage vorn.ogg "$2" || fail "could not make vorn.ogg $2"
-    "$capture" --fps 1 "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
+    "$capture" --data . --fps 1 "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
 }
 seconds() { # DURATION: succeeds when it is 63 s within 0.1 s
     awk -v d="$1" 'BEGIN { exit !(d > 62.9 && d < 63.1) }'

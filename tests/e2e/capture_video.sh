@@ -1,6 +1,7 @@
 # Videos made by the capture program: 1024 x 768 at the asked frame rate, the
-# whole show (demo time 0 to 62000 ms) with the music trimmed to it; .mp4 holds
-# H.264 yuv420p and AAC, .mkv H.264 and the Vorbis track as it is. Low frame
+# whole show (demo time 0 to 62000 ms) with the music trimmed to it and the
+# schedule's twelve scenes as chapters; .mp4 holds H.264 yuv420p and AAC,
+# .mkv H.264 and the Vorbis track as it is. Low frame
 # rates keep the test short; the 60 fps capture is measured in bench/capture.
 source "$(dirname "$0")/lib/capture.bash"
 
@@ -28,16 +29,31 @@ check_video() { # FILE FPS FRAMES AUDIO_CODEC
         fail "$file: audio ends at $audio_end s, the pictures at $frames / $fps s"
 }
 
+# The whole show's chapters: one per scene of the schedule, named as it
+# names them, from the scene's first millisecond.
+whole_show_chapters="0.000000,title split|3.501000,star field A|5.001000,colour bars, stars|\
+8.001000,scan strips, stars|12.001000,strips, bars, stars|15.301000,kelvo picture|\
+23.001000,kelvo smear wipe|25.001000,hexagon, spectrum bars|39.001000,final picture|\
+45.001000,title picture|46.001000,star field B, rays|55.001000,model with glow|"
+check_chapters() { # FILE
+    local chapters
+    chapters=$(ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of default=noprint_wrappers=1:nokey=1 "$1" |
+        paste -d, - - | tr '\n' '|')
+    [ "$chapters" = "$whole_show_chapters" ] || fail "$1: chapters $chapters"
+}
+
 run_capture --fps 10 show.mp4
 check_video show.mp4 10 621 aac
+check_chapters show.mp4
 grep -q "wrote show.mp4" stderr.txt || fail "no closing line: $(tail -2 stderr.txt)"
 
 run_capture --fps 2 show.mkv
 check_video show.mkv 2 125 vorbis
+check_chapters show.mkv
 
 # Without its music the show plays in silence, and so does its video.
 rm vorn.ogg
-run_capture --fps 2 silent.mp4
+run_capture --data . --fps 2 silent.mp4
 [ -z "$(probe silent.mp4 a 'codec_name')" ] || fail "silent.mp4 has an audio stream"
 grep -q "BASS: BASS error, file not found?" stderr.txt || fail "the missing music was not reported"
 echo PASS

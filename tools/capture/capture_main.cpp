@@ -14,21 +14,26 @@
 #include "music/music.h"
 #include "platform/audio.h"
 #include "platform/capture/capture_control.h"
+#include "platform/image_decoder.h"
 #include "platform/signals.h"
 #include "platform/window.h"
 #include "shell/demo_main.h"
 #include "shell/schedule.h"
 
 #include <GL/gl.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 
 namespace {
@@ -38,9 +43,18 @@ using Clock = std::chrono::steady_clock;
 
 // The signal (SIGINT or SIGTERM) that asked the capture to stop; 0 for none.
 volatile std::sig_atomic_t stopSignal = 0;
+// A pipe that receives a byte for each stop signal: its read end becomes
+// readable, which wakes whatever waits on ffmpeg (see VideoEncoder).
+int stopPipe[2] = {-1, -1};
 
 void onStopSignal(int signal) {
-    stopSignal = signal;
+    // The first signal names the stop; a second one only wakes the waits.
+    if (stopSignal == 0)
+        stopSignal = signal;
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 // Checked at every presented frame: once a stop signal came, asks the show to
@@ -156,8 +170,24 @@ bool prepareDirectory(const std::string& directory, std::string& error) {
     return true;
 }
 
+// The creation time that SOURCE_DATE_EPOCH (seconds since 1970, UTC) gives,
+// as ISO 8601; "" when it is not set or not such a number, so that reruns of
+// the same command give the same file.
+std::string creationTime() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!epoch || !*epoch || std::strlen(epoch) > 12 ||
+        std::strspn(epoch, "0123456789") != std::strlen(epoch))
+        return "";
+    const std::time_t seconds = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    std::tm utc{};
+    char text[32];
+    if (!gmtime_r(&seconds, &utc) || !std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc))
+        return "";
+    return text;
+}
+
 int captureVideo(const CaptureOptions& options, GLWindow& window) {
-    VideoEncoder encoder;
+    VideoEncoder encoder(stopPipe[0]);
     std::string error;
     if (!encoder.reserve(options.output, error))
         return fail(error);
@@ -183,10 +213,18 @@ int captureVideo(const CaptureOptions& options, GLWindow& window) {
                 settings.crf = options.crf;
                 settings.preset = options.preset;
                 settings.lossless = options.lossless;
+                settings.tenBit = options.tenBit;
                 settings.musicPath = soundTrack(decodedMusic);
                 settings.musicFromMs = clip.fromMs;
                 settings.clip = clip.partOfShow;
                 settings.frames = clip.frames;
+                settings.fromMs = options.fromMs;
+                settings.toMs = options.toMs;
+                // The title picture as the cover, when it is a picture at all.
+                if (platform::decodeImageFile(dataFile::titlePicture).width > 0)
+                    settings.coverPath = dataFile::titlePicture;
+                settings.creationTime = creationTime();
+                settings.streamable = encoder.streamable();
                 started = encoder.start(settings, error);
             }
             if (!started || !encoder.addFrame(frame.pixels)) {
@@ -197,18 +235,22 @@ int captureVideo(const CaptureOptions& options, GLWindow& window) {
             clipFrameWritten(frame.index, clip, done, progress);
         },
         true, capture::PixelOrder::bgra);
-    const int status = runShow(window, progress, error, [&] {
-        std::string ignored;
-        encoder.finish(ignored);
-        const std::string kept = encoder.discard(options.keepPartial);
+    const auto left = [&] {
+        const std::string kept = encoder.stop(options.keepPartial);
         return "made " + std::to_string(done) + " of " + std::to_string(clip.frames) + " frames; " +
                (kept.empty() ? options.output + " not written" : "left " + kept);
-    });
+    };
+    const int status = runShow(window, progress, error, left);
     if (status >= 0)
         return status;
     if (!started)
         return failAfterProgress(progress, "the show presented no frame");
     if (!encoder.finish(error)) {
+        // Stopped while ffmpeg finished the file.
+        if (stopSignal != 0) {
+            progress.end();
+            return interrupted(left());
+        }
         const std::string kept = encoder.discard(options.keepPartial);
         return failAfterProgress(progress, error + (kept.empty() ? "" : "; left " + kept));
     }
@@ -221,8 +263,33 @@ int captureVideo(const CaptureOptions& options, GLWindow& window) {
     return 0;
 }
 
+// The first file in `directory` that a capture to --frames writes (a
+// frame-NNNNNN.png or audio.wav), or "" when it holds none or does not exist.
+std::string earlierFrameFile(const std::string& directory) {
+    DIR* listing = opendir(directory.c_str());
+    if (!listing)
+        return "";
+    std::string found;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "audio.wav" || (name.rfind("frame-", 0) == 0 && name.size() > 10 &&
+                                    name.compare(name.size() - 4, 4, ".png") == 0)) {
+            found = name;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
 int captureFrames(const CaptureOptions& options, GLWindow& window) {
     const std::string& directory = options.framesDirectory;
+    // Frames of an earlier capture would mix with the new ones, and deleting
+    // them is not this program's call.
+    const std::string earlier = earlierFrameFile(directory);
+    if (!earlier.empty())
+        return fail(directory + " already holds " + earlier +
+                    " of an earlier capture; give an empty or new directory");
     std::string error;
     if (!prepareDirectory(directory, error))
         return fail(error);
@@ -389,6 +456,8 @@ int main(int argc, char** argv) {
         std::fputs(captureUsage, stdout);
         return 0;
     }
+    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
     platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
     GLWindow window(showWidth, showHeight, showBits, true, showTitle);
     std::string dataDirectory = options.dataDirectory;
@@ -400,9 +469,10 @@ int main(int argc, char** argv) {
                          found ? "not a directory" : std::strerror(errno));
             return 2;
         }
-    } else {
-        dataDirectory = defaultDataDirectory(MORAVELLE7_INSTALLED_DATA_DIR);
     }
+    std::string why = "--data";
+    if (dataDirectory.empty())
+        dataDirectory = defaultDataDirectory(MORAVELLE7_INSTALLED_DATA_DIR, why);
     // Every output path of `options` is listed here: each keeps meaning the
     // user's working directory once the show's data directory is entered.
     if (!dataDirectory.empty() &&
@@ -410,6 +480,9 @@ int main(int argc, char** argv) {
                             {&options.output, &options.stillsDirectory, &options.framesDirectory},
                             error))
         return fail(error);
+    char reading[PATH_MAX];
+    std::fprintf(stderr, "moravelle7-capture: data files from %s (%s)\n",
+                 getcwd(reading, sizeof reading) ? reading : dataDirectory.c_str(), why.c_str());
     // Without the window's context there is nothing to capture (the reason
     // went to stderr when the window was made).
     if (!window.opened())

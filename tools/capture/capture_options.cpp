@@ -15,14 +15,21 @@ const char* const captureUsage =
     "       moravelle7-capture [--fps N[/M]] [--data DIR] --bench\n"
     "\n"
     "Renders the show at a fixed frame rate with no window and no sound card.\n"
-    "It reads its data files from the working directory or, when that holds none\n"
-    "of them, from the installed data directory " MORAVELLE7_INSTALLED_DATA_DIR ".\n"
-    "Relative output paths are always taken from the working directory.\n"
+    "It reads its data files from the working directory when that holds all nine\n"
+    "of them, else from the installed data directory\n"
+    "  " MORAVELLE7_INSTALLED_DATA_DIR "\n"
+    "(a first line names the directory read). Relative output paths are always\n"
+    "taken from the working directory.\n"
     "\n"
-    "  OUTPUT.mp4     the show from demo time 0 to its end, 1024x768, H.264 (yuv420p)\n"
-    "                 with the music in AAC; OUTPUT.mkv keeps the Vorbis track as it is.\n"
+    "  OUTPUT.mp4     the show from demo time 0 to its end, 1024x768, H.264 (yuv420p,\n"
+    "                 BT.709 limited range, tagged so) with the music in AAC;\n"
+    "                 OUTPUT.mkv keeps the Vorbis track as it is. Both hold the\n"
+    "                 schedule's scenes as chapters, the title, the program's\n"
+    "                 version and the title picture as cover; the same command gives\n"
+    "                 the same bytes (a creation time only from SOURCE_DATE_EPOCH).\n"
     "                 Written under a temporary name beside OUTPUT and renamed when\n"
-    "                 complete. Needs the ffmpeg program.\n"
+    "                 complete; a symbolic link's target is written, a FIFO or\n"
+    "                 character device directly. Needs the ffmpeg program.\n"
     "                   moravelle7-capture show.mp4\n"
     "  --stills DIR MS [MS ...]\n"
     "                 PNG files DIR/still-MS.png of the frames at demo times MS\n"
@@ -30,12 +37,13 @@ const char* const captureUsage =
     "                 frame-rate grid before it.\n"
     "                   moravelle7-capture --stills shots 0 30500\n"
     "  --frames DIR   every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
-    "                 and the music beside them as DIR/audio.wav.\n"
+    "                 and the music beside them as DIR/audio.wav. A DIR that holds\n"
+    "                 frames or audio.wav of an earlier capture is refused.\n"
     "                   moravelle7-capture --fps 25 --frames edit\n"
     "  --bench        renders the whole show without output and prints the time per\n"
     "                 frame of each scene window and the load sequence's time.\n"
     "                   moravelle7-capture --bench\n"
-    "  --data DIR     reads the data files from DIR instead.\n"
+    "  --data DIR     reads the data files from DIR instead, even a partial set.\n"
     "                   moravelle7-capture --data /opt/show/data show.mp4\n"
     "  --fps N[/M]    frame rate N/M frames per second, from 1 to 1000 (default 60);\n"
     "                 frame k shows demo time floor(k * 1000 * M / N) ms.\n"
@@ -48,18 +56,22 @@ const char* const captureUsage =
     "                   moravelle7-capture --crf 16 show.mp4\n"
     "  --preset NAME  x264's speed preset, ultrafast to placebo (default superfast).\n"
     "                   moravelle7-capture --preset slow show.mp4\n"
+    "  --10bit        H.264 High 10 (yuv420p10le), tagged the same; software decoders\n"
+    "                 play it (mpv, VLC, Chromium), hardware decoders do not.\n"
+    "                   moravelle7-capture --10bit archive.mkv\n"
     "  --lossless     decoded frames equal the rendered ones: FFV1 in .mkv (the\n"
     "                 Vorbis track copied, FLAC for a clip), x264 RGB lossless in .mp4.\n"
     "                   moravelle7-capture --lossless archive.mkv\n"
     "  --scale K      enlarges each frame K times (2, 3 or 4) by nearest neighbour.\n"
     "                   moravelle7-capture --scale 4 show-4096x3072.mp4\n"
     "  --keep-partial an interrupted or failed video that ffmpeg could finish is\n"
-    "                 kept as OUTPUT.partial.\n"
+    "                 kept as OUTPUT.partial; interrupted, ffmpeg gets 5 s.\n"
     "                   moravelle7-capture --keep-partial show.mp4\n"
     "  --help         prints this text.\n"
     "\n"
     "Ctrl+C (SIGINT) or SIGTERM stops a capture within a frame and removes what\n"
-    "it was writing.\n"
+    "it was writing; a video's ffmpeg is ended at once, whatever it is doing.\n"
+    "With --keep-partial a second Ctrl+C ends the finishing at once.\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 bad command line (also a --data DIR that is\n"
     "not a directory), 130 interrupted by SIGINT, 143 interrupted by SIGTERM.\n";
@@ -230,9 +242,14 @@ bool takeLossless(CommandLine& line) {
 
 bool takeScale(CommandLine& line) {
     long value = 0;
-    if (!line.number(1, 4, value, "2, 3 or 4"))
+    if (!line.number(2, 4, value, "2, 3 or 4"))
         return false;
     line.options.scale = static_cast<int>(value);
+    return true;
+}
+
+bool takeTenBit(CommandLine& line) {
+    line.options.tenBit = true;
     return true;
 }
 
@@ -256,6 +273,7 @@ const OptionRule optionRules[] = {
     {"--to", false, takeFromOrTo},   {"--crf", true, takeCrf},
     {"--preset", true, takePreset},  {"--lossless", true, takeLossless},
     {"--scale", true, takeScale},    {"--keep-partial", true, takeKeepPartial},
+    {"--10bit", true, takeTenBit},
 };
 
 const OptionRule* findOption(const std::string& name) {
@@ -310,6 +328,10 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
     }
     if (options.lossless && line.crf) {
         error = "--crf and --lossless do not go together";
+        return false;
+    }
+    if (options.lossless && options.tenBit) {
+        error = "--10bit and --lossless do not go together";
         return false;
     }
     if ((line.from || line.to) && (line.stills || line.bench)) {

@@ -25,7 +25,8 @@ struct CaptureOptions {
     int crf = 20;                     // x264's constant rate factor, 0 to 51
     std::string preset = "superfast"; // x264's preset
     bool lossless = false;
-    int scale = 1; // 1 to 4, nearest neighbour
+    bool tenBit = false; // H.264 High 10
+    int scale = 1;       // 1 (none) or 2 to 4 given, nearest neighbour
     bool keepPartial = false;
 };
 

@@ -9,15 +9,26 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
-std::string defaultDataDirectory(const std::string& installedDirectory) {
+std::string defaultDataDirectory(const std::string& installedDirectory, std::string& why) {
     struct stat info;
+    std::size_t found = 0;
     for (const char* name : dataFile::all)
         if (stat(name, &info) == 0)
-            return "";
-    return stat(installedDirectory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)
-               ? installedDirectory
-               : "";
+            ++found;
+    if (found == std::size(dataFile::all)) {
+        why = "the working directory";
+        return "";
+    }
+    if (stat(installedDirectory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        why = "the installed data; the working directory holds " + std::to_string(found) +
+              " of the nine data files";
+        return installedDirectory;
+    }
+    why = "the working directory, with " + std::to_string(found) +
+          " of the nine data files; no installed data at " + installedDirectory;
+    return "";
 }
 
 bool enterDataDirectory(const std::string& directory, std::initializer_list<std::string*> outputs,

@@ -6,12 +6,14 @@
 #include <string>
 
 // The directory the show reads its nine data files from when no --data is
-// given: the working directory ("") when it holds any of the nine, else
+// given: the working directory ("") when it holds all nine, else
 // `installedDirectory` when that directory exists, else the working directory
-// again (the show then plays with the fallbacks of its missing files). A
-// working directory with only some of the files stays the data directory, so
-// the show's behaviour with a missing file can still be watched.
-std::string defaultDataDirectory(const std::string& installedDirectory);
+// again (the show then plays with the fallbacks of its missing files). So a
+// stray picture named like one of the files (a holiday photo "final.jpg")
+// never takes the place of the installed data; --data DIR still reads a
+// partial set. `why` gets a few words on the choice, for the line that names
+// the directory.
+std::string defaultDataDirectory(const std::string& installedDirectory, std::string& why);
 
 // Makes `directory` the working directory, for the show opens its data files
 // by bare names. Each relative path in `outputs` is first made absolute, so

@@ -11,9 +11,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace capture = platform::capture;
@@ -30,26 +32,29 @@ std::string soundTrack(DecodedMusic& decoded) {
                      dataFile::music);
         return "";
     }
-    if (!capture::isChainedMusic(dataFile::music))
+    if (!capture::musicNeedsDecoding(dataFile::music))
         return dataFile::music;
     // The whole show and a second more: enough for any video of it.
     const std::uint64_t frames =
         (std::uint64_t{showEndMs} + 1000) * platform::audioOutputRate / 1000;
     const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/moravelle7-capture-XXXXXX.wav";
+    const std::string directory = tmp && *tmp ? tmp : "/tmp";
+    std::string path = directory + "/moravelle7-capture-XXXXXX.wav";
+    std::vector<std::int16_t> samples;
+    std::string error;
     const int fd = mkstemps(path.data(), 4);
-    if (fd >= 0) {
+    if (fd < 0) {
+        error =
+            "cannot make a temporary file in " + directory + " (TMPDIR): " + std::strerror(errno);
+    } else {
         ::close(fd);
         decoded.path = path;
-        std::vector<std::int16_t> samples;
-        std::string error;
-        if (capture::decodeMusic(dataFile::music, 0, frames, samples) &&
-            writeWav(path, samples, platform::audioOutputRate, error))
+        if (!capture::decodeMusic(dataFile::music, 0, frames, samples))
+            error = std::string(dataFile::music) + " could not be decoded";
+        else if (writeWav(path, samples, platform::audioOutputRate, error))
             return path;
     }
-    std::fprintf(stderr,
-                 "moravelle7-capture: warning: %s could not be decoded; the video has no sound "
-                 "track\n",
-                 dataFile::music);
+    std::fprintf(stderr, "moravelle7-capture: warning: %s; the video has no sound track\n",
+                 error.c_str());
     return "";
 }

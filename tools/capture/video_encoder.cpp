@@ -2,32 +2,23 @@
 #include "video_encoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 extern char** environ;
 
 namespace {
-
-bool writeAll(int fd, const std::uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The executable `name` on PATH, or "" when there is none.
 std::string findOnPath(const char* name) {
@@ -49,11 +40,35 @@ std::string findOnPath(const char* name) {
     }
 }
 
+// The directory part of `path` with its slash ("" for a bare name).
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// `path` with the symbolic links at its end followed, as open() follows them:
+// the file that writing to `path` reaches, existing or not. A loop of links
+// is left as it is (writing it then fails with the system's reason).
+std::string followLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return path;
+        target[n] = '\0';
+        path = target[0] == '/' ? target : directoryOf(path) + target;
+    }
+    return path;
+}
+
 } // namespace
 
 VideoEncoder::~VideoEncoder() {
-    std::string ignored;
-    finish(ignored);
+    if (ffmpeg > 0)
+        killFfmpeg();
+    closeQueue(true);
+    if (pipeFd >= 0)
+        ::close(pipeFd);
     discard(false);
     if (ffmpegLog)
         std::fclose(ffmpegLog);
@@ -65,40 +80,97 @@ bool VideoEncoder::reserve(const std::string& path, std::string& error) {
         error = "ffmpeg was not found (install the ffmpeg package)";
         return false;
     }
-    outputPath = path;
-    std::string name = path + ".tmp-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
+    outputPath = followLinks(path);
+    struct stat info;
+    if (stat(outputPath.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = "cannot write " + path + ": " + std::strerror(EISDIR);
+            return false;
+        }
+        if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
+            // Written as it is: replacing a FIFO would leave its reader waiting.
+            direct = true;
+            if (access(outputPath.c_str(), W_OK) != 0) {
+                error = "cannot write " + path + ": " + std::strerror(errno);
+                return false;
+            }
+            return true;
+        }
+    }
+    // The temporary name is the output's name cut to leave room for the
+    // suffix, so that any name the file system takes can be written.
+    const std::string directory = directoryOf(outputPath);
+    const std::string name = outputPath.substr(directory.size());
+    const long nameMax = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    const size_t longest = nameMax > 0 ? static_cast<size_t>(nameMax) : NAME_MAX;
+    if (name.size() > longest) {
+        error = "cannot write " + path + ": " + std::strerror(ENAMETOOLONG);
+        return false;
+    }
+    temporaryPattern = directory +
+                       name.substr(0, std::min(name.size(), longest - temporarySuffix.size())) +
+                       temporarySuffix;
+    if (!makeTemporary(temporaryPath)) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    return true;
+}
+
+bool VideoEncoder::makeTemporary(std::string& path) {
+    std::string name = temporaryPattern;
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return false;
     // mkstemp makes the file private; the video gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     ::close(fd);
-    temporaryPath = name;
+    path = name;
     return true;
 }
 
 bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error) {
     settings = videoSettings;
-    std::vector<std::string> args = ffmpegArguments(settings, temporaryPath);
     ffmpegLog = std::tmpfile();
+    if (!ffmpegLog) {
+        error = std::string("cannot start ffmpeg: no temporary file for its messages: ") +
+                std::strerror(errno);
+        return false;
+    }
     int fds[2];
-    if (!ffmpegLog || pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         return false;
     }
+    const bool spawned =
+        spawnFfmpeg(ffmpegArguments(settings, direct ? outputPath : temporaryPath), fds[0], error);
+    ::close(fds[0]);
+    if (!spawned) {
+        ::close(fds[1]);
+        return false;
+    }
+    // Non-blocking, so that the writer can wait on the pipe and the stop
+    // descriptor at once.
+    pipeFd = fds[1];
+    fcntl(pipeFd, F_SETFL, fcntl(pipeFd, F_GETFL) | O_NONBLOCK);
+    writer = std::thread(&VideoEncoder::writeFrames, this);
+    return true;
+}
+
+bool VideoEncoder::spawnFfmpeg(std::vector<std::string> args, int input, std::string& error) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fileno(ffmpegLog), STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    // ffmpeg gets a process group of its own, so Ctrl+C in a terminal reaches
-    // only this program, which then closes the pipe and lets ffmpeg finish the
-    // file; and default signal handling, whatever this program ignores.
+    // ffmpeg gets a process group of its own: Ctrl+C in a terminal reaches
+    // only this program, which decides how ffmpeg ends, and ending the group
+    // also ends whatever ffmpeg (or a wrapper script) started. It gets the
+    // default signal handling, whatever this program ignores.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
@@ -119,15 +191,11 @@ bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error)
         posix_spawn(&ffmpeg, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    ::close(fds[0]);
     if (spawned != 0) {
-        ::close(fds[1]);
         ffmpeg = -1;
         error = std::string("cannot run ffmpeg: ") + std::strerror(spawned);
         return false;
     }
-    pipeFd = fds[1];
-    writer = std::thread(&VideoEncoder::writeFrames, this);
     return true;
 }
 
@@ -159,12 +227,36 @@ bool VideoEncoder::addFrame(const std::uint8_t* bgraBottomUp) {
     return true;
 }
 
+// Writes all of `data` down the pipe, waiting while it is full; false when
+// ffmpeg is gone or a stop was asked.
+bool VideoEncoder::writeAll(const std::uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(pipeFd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno != EAGAIN)
+            return false;
+        pollfd fds[2] = {{pipeFd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return false;
+        if (fds[1].revents & POLLIN)
+            return false;
+    }
+    return true;
+}
+
 // Runs on the writer thread: takes queued frames, oldest first, down the pipe
-// until finish() closes the queue. A failed write (ffmpeg gone) marks the
+// until closeQueue(). A failed write (ffmpeg gone, or a stop asked) marks the
 // encoder failed and drops the rest.
 void VideoEncoder::writeFrames() {
     for (;;) {
         std::vector<std::uint8_t> frame;
+        bool failedBefore = false;
         {
             std::unique_lock<std::mutex> guard(lock);
             changed.wait(guard, [&] { return closing || !full.empty(); });
@@ -172,8 +264,9 @@ void VideoEncoder::writeFrames() {
                 return;
             frame = std::move(full.front());
             full.pop_front();
+            failedBefore = writeFailed;
         }
-        const bool ok = !writeFailed && writeAll(pipeFd, frame.data(), frame.size());
+        const bool ok = !failedBefore && writeAll(frame.data(), frame.size());
         {
             std::lock_guard<std::mutex> guard(lock);
             if (!ok)
@@ -182,6 +275,55 @@ void VideoEncoder::writeFrames() {
         }
         changed.notify_all();
     }
+}
+
+// Ends the writer thread once it has sent the queued frames, or at once with
+// `dropQueued`.
+void VideoEncoder::closeQueue(bool dropQueued) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+        if (dropQueued) {
+            writeFailed = true;
+            full.clear();
+        }
+    }
+    changed.notify_all();
+    if (writer.joinable())
+        writer.join();
+}
+
+bool VideoEncoder::waitForFfmpeg(int seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(ffmpeg, &status, WNOHANG);
+        if (done == ffmpeg || (done < 0 && errno != EINTR)) {
+            ffmpegStatus = status;
+            ffmpegSucceeded = done == ffmpeg && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            ffmpeg = -1;
+            return true;
+        }
+        if (seconds >= 0 && Clock::now() >= end)
+            return false;
+        // A child's exit wakes no descriptor here, so look again every 20 ms;
+        // a stop signal ends the wait at once.
+        pollfd stop = {stopFd, POLLIN, 0};
+        if (poll(&stop, 1, 20) > 0 && (stop.revents & POLLIN))
+            return false;
+    }
+}
+
+// Ends ffmpeg and everything in its process group at once, and reaps it.
+void VideoEncoder::killFfmpeg() {
+    kill(-ffmpeg, SIGKILL);
+    int status = 0;
+    while (waitpid(ffmpeg, &status, 0) < 0 && errno == EINTR) {
+    }
+    ffmpegStatus = status;
+    ffmpegSucceeded = false;
+    ffmpeg = -1;
 }
 
 // The last line ffmpeg wrote to its stderr, or "" when it wrote none.
@@ -204,41 +346,71 @@ std::string VideoEncoder::ffmpegReason() {
 bool VideoEncoder::finish(std::string& error) {
     if (ffmpeg < 0)
         return false;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        closing = true;
-    }
-    changed.notify_all();
-    writer.join();
+    closeQueue(false);
     ::close(pipeFd);
     pipeFd = -1;
-    int status = 0;
-    while (waitpid(ffmpeg, &status, 0) < 0 && errno == EINTR) {
-    }
-    ffmpeg = -1;
-    ffmpegSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!waitForFfmpeg(-1))
+        return false; // a stop signal: stop() ends ffmpeg
     const std::string reason = ffmpegReason();
     std::fclose(ffmpegLog);
     ffmpegLog = nullptr;
     if (!ffmpegSucceeded) {
-        error = "ffmpeg failed making " + outputPath;
-        if (WIFSIGNALED(status))
-            error +=
-                std::string(": ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status));
+        error = "ffmpeg failed making " + settings.path;
+        if (WIFSIGNALED(ffmpegStatus))
+            error += std::string(": ffmpeg was killed by signal ") +
+                     std::to_string(WTERMSIG(ffmpegStatus));
         else if (!reason.empty())
             error += ": " + reason;
         return false;
     }
     if (writeFailed) {
-        error = "ffmpeg stopped taking frames for " + outputPath;
+        error = "ffmpeg stopped taking frames for " + settings.path;
         return false;
     }
+    return !needsCoverPass(settings) || addCover(error);
+}
+
+// Copies the finished temporary MP4 into a second temporary file with the
+// cover, which then takes the first one's place.
+bool VideoEncoder::addCover(std::string& error) {
+    if (!makeTemporary(coverPassPath)) {
+        error = "cannot add the cover to " + settings.path + ": " + std::strerror(errno);
+        return false;
+    }
+    addingCover = true;
+    ffmpegLog = std::tmpfile();
+    if (!ffmpegLog ||
+        !spawnFfmpeg(coverArguments(settings, temporaryPath, coverPassPath), -1, error)) {
+        if (error.empty())
+            error = std::string("cannot start ffmpeg: no temporary file for its messages: ") +
+                    std::strerror(errno);
+        return false;
+    }
+    if (!waitForFfmpeg(-1))
+        return false; // a stop signal: stop() ends ffmpeg
+    const std::string reason = ffmpegReason();
+    std::fclose(ffmpegLog);
+    ffmpegLog = nullptr;
+    if (!ffmpegSucceeded) {
+        error = "ffmpeg failed adding the cover to " + settings.path +
+                (reason.empty() ? "" : ": " + reason);
+        // The video without the cover is whole: --keep-partial keeps it.
+        ffmpegSucceeded = true;
+        return false;
+    }
+    if (std::rename(coverPassPath.c_str(), temporaryPath.c_str()) != 0) {
+        error = "cannot write " + settings.path + ": " + std::strerror(errno);
+        return false;
+    }
+    coverPassPath.clear();
     return true;
 }
 
 bool VideoEncoder::commit(std::string& error) {
+    if (direct)
+        return true;
     if (std::rename(temporaryPath.c_str(), outputPath.c_str()) != 0) {
-        error = "cannot write " + outputPath + ": " + std::strerror(errno);
+        error = "cannot write " + settings.path + ": " + std::strerror(errno);
         return false;
     }
     temporaryPath.clear();
@@ -246,16 +418,52 @@ bool VideoEncoder::commit(std::string& error) {
 }
 
 std::string VideoEncoder::discard(bool keep) {
+    if (!coverPassPath.empty()) {
+        std::remove(coverPassPath.c_str());
+        coverPassPath.clear();
+    }
     if (temporaryPath.empty())
         return "";
     std::string kept;
     if (keep && ffmpegSucceeded) {
-        kept = outputPath + ".partial";
-        if (std::rename(temporaryPath.c_str(), kept.c_str()) != 0)
+        kept = settings.path + ".partial";
+        if (std::rename(temporaryPath.c_str(), (outputPath + ".partial").c_str()) != 0)
             kept.clear();
     }
     if (kept.empty())
         std::remove(temporaryPath.c_str());
     temporaryPath.clear();
     return kept;
+}
+
+std::string VideoEncoder::stop(bool keep) {
+    if (ffmpeg < 0)
+        return discard(keep);
+    if (addingCover) {
+        // The video is whole without the cover: --keep-partial keeps it so.
+        killFfmpeg();
+        ffmpegSucceeded = true;
+        return discard(keep);
+    }
+    if (!keep || direct) {
+        killFfmpeg();
+        closeQueue(true);
+        return discard(false);
+    }
+    // The frames still queued are dropped: only ffmpeg's own backlog is
+    // encoded, and the pipe's end tells it to finish the file.
+    closeQueue(true);
+    if (pipeFd >= 0)
+        ::close(pipeFd);
+    pipeFd = -1;
+    std::fprintf(stderr,
+                 "moravelle7-capture: finishing %s.partial (up to %d s; Ctrl+C again stops at "
+                 "once)\n",
+                 settings.path.c_str(), keepPartialSeconds);
+    char drained[64];
+    while (::read(stopFd, drained, sizeof drained) > 0) {
+    }
+    if (!waitForFfmpeg(keepPartialSeconds))
+        killFfmpeg();
+    return discard(true);
 }

@@ -3,7 +3,9 @@
 // upright, go down a pipe from a writer thread, so the show's thread renders
 // the next frame while ffmpeg takes the last one. ffmpeg writes under a
 // temporary name beside the output; only a complete video is renamed to the
-// output name.
+// output name. A FIFO or a character device as output is written directly.
+// Nothing here waits on ffmpeg past a stop signal: every wait also watches the
+// stop descriptor, which becomes readable when one came.
 #pragma once
 
 #include "ffmpeg_arguments.h"
@@ -20,46 +22,85 @@
 
 class VideoEncoder {
   public:
-    VideoEncoder() = default;
-    // Stops ffmpeg if it still runs and removes the temporary file.
+    // `stopFd`: a descriptor that becomes readable (and stays so until read)
+    // when the capture is asked to stop.
+    explicit VideoEncoder(int stopFd) : stopFd(stopFd) {}
+    // Ends ffmpeg and its process group if it still runs and removes the
+    // temporary files.
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Before rendering: finds ffmpeg and makes the temporary file beside
-    // `path`, so a missing ffmpeg or an unwritable directory fails at once.
-    // False with a reason in `error`.
+    // Before rendering: finds ffmpeg and checks the output. A symbolic link is
+    // followed to the file it names; a directory, or a name the file system
+    // does not take, fails; a FIFO or character device is to be written
+    // directly; otherwise the temporary file is made beside the output, so
+    // an unwritable directory fails at once. False with a reason in `error`.
     bool reserve(const std::string& path, std::string& error);
-    // Starts the ffmpeg that reserve() found, writing the temporary file, and
-    // the writer thread. False with a reason in `error`.
+    // True when the output cannot seek (a FIFO or character device): the
+    // video must be written in a streamable form.
+    bool streamable() const { return direct; }
+    // Starts the ffmpeg that reserve() found, writing the temporary file (or
+    // the output itself), and the writer thread. False with a reason.
     bool start(const VideoSettings& settings, std::string& error);
     // Queues one frame of width x height BGRA pixels, bottom row first. Blocks
-    // while the queue is full. False once ffmpeg no longer takes frames.
+    // while the queue is full. False once ffmpeg no longer takes frames or a
+    // stop was asked.
     bool addFrame(const std::uint8_t* bgraBottomUp);
     // Sends the queued frames, closes the pipe and waits for ffmpeg to finish
-    // the file. False with a reason in `error` when anything failed on the way.
+    // the file. False with a reason in `error` when anything failed on the
+    // way; false with `error` empty when a stop was asked meanwhile.
     bool finish(std::string& error);
     // Renames the finished video to the output name. False with a reason.
     bool commit(std::string& error);
-    // For a capture that did not complete: with `keep`, a video that ffmpeg
-    // finished cleanly goes to the output name with ".partial" added and its
-    // name is returned; otherwise the temporary file is removed and "" returned.
+    // For a capture that failed after ffmpeg ended: with `keep`, a video that
+    // ffmpeg finished cleanly goes to the output name with ".partial" added
+    // and its name is returned; otherwise the temporary file is removed and
+    // "" returned.
     std::string discard(bool keep);
+    // For an interrupted capture. Without `keep`: ends ffmpeg's process group
+    // at once and removes the temporary file. With `keep`: closes the pipe,
+    // says on stderr that it is finishing, and gives ffmpeg up to
+    // keepPartialSeconds to finish the file, kept as by discard(true); a
+    // further stop signal or the time running out ends it as without. Returns
+    // the name of the kept file, or "".
+    std::string stop(bool keep);
+
+    static constexpr int keepPartialSeconds = 5;
 
   private:
+    // Makes an empty file after temporaryPattern; false with errno set.
+    bool makeTemporary(std::string& path);
+    // Starts ffmpeg with `args` in a process group of its own, its stdin from
+    // `input` (/dev/null when negative) and its stderr to ffmpegLog.
+    bool spawnFfmpeg(std::vector<std::string> args, int input, std::string& error);
+    bool addCover(std::string& error);
     void writeFrames();
+    bool writeAll(const std::uint8_t* data, size_t size);
+    // Waits until ffmpeg exits, a stop is asked or `seconds` pass (< 0: no
+    // limit); true once it exited, with its status noted.
+    bool waitForFfmpeg(int seconds);
+    void killFfmpeg();
+    void closeQueue(bool dropQueued);
     std::string ffmpegReason();
 
     // Frames in flight between the show's thread and the writer: enough to ride
     // out a slow frame, few enough to keep memory small (3 MB each).
     static constexpr int queueFrames = 4;
 
+    const int stopFd;
     VideoSettings settings;
-    std::string program; // ffmpeg's path, found by reserve()
-    std::string outputPath;
-    std::string temporaryPath; // "" once renamed or removed
+    std::string program;          // ffmpeg's path, found by reserve()
+    std::string outputPath;       // the file written: a symbolic link's target
+    std::string temporaryPath;    // "" once renamed or removed, and for a direct output
+    std::string temporaryPattern; // for mkstemp: beside the output, within NAME_MAX
+    std::string coverPassPath;    // the MP4 with its cover while it is being made
+    inline static const std::string temporarySuffix = ".tmp-XXXXXX";
+    bool direct = false;      // the output is a FIFO or character device
+    bool addingCover = false; // the ffmpeg that runs copies the whole video with its cover
     bool ffmpegSucceeded = false;
-    pid_t ffmpeg = -1;
+    int ffmpegStatus = 0;
+    pid_t ffmpeg = -1; // also the id of its process group; -1 once reaped
     int pipeFd = -1;
     std::FILE* ffmpegLog = nullptr; // ffmpeg's stderr, for the reason of a failure
     std::thread writer;
@@ -71,5 +112,5 @@ class VideoEncoder {
     std::vector<std::vector<std::uint8_t>> free; // spare buffers
     int buffers = 0;                             // buffers made so far
     bool closing = false;
-    bool writeFailed = false;
+    bool writeFailed = false; // ffmpeg stopped reading, or a stop was asked
 };

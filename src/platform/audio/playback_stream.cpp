@@ -225,6 +225,11 @@ int PlaybackStream::linkCount() const {
     return static_cast<int>(ov_streams(&decoder->file));
 }
 
+int PlaybackStream::firstLinkChannels() const {
+    const vorbis_info* info = ov_info(&decoder->file, 0);
+    return info ? info->channels : 0;
+}
+
 int PlaybackStream::render(std::int16_t* out, int frames) {
     const int wanted = frames * audioBytesPerFrame;
     int got = 0;

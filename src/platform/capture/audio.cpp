@@ -133,9 +133,9 @@ bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
     return true;
 }
 
-bool isChainedMusic(const char* path) {
+bool musicNeedsDecoding(const char* path) {
     const std::unique_ptr<PlaybackStream> stream = PlaybackStream::open(path);
-    return stream && stream->linkCount() > 1;
+    return stream && (stream->linkCount() > 1 || stream->firstLinkChannels() > 8);
 }
 
 } // namespace capture

@@ -75,11 +75,13 @@ void setFrameSink(FrameSink sink, bool wantsPixels, PixelOrder order = PixelOrde
 bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
                  std::vector<std::int16_t>& samples);
 
-// True when the music file at `path` opens as Ogg Vorbis and is chained
-// (several links, each with its own rate and channel count). ffmpeg reads
-// every link of such a file at the first one's format, so a video's sound is
-// then taken from decodeMusic instead.
-bool isChainedMusic(const char* path);
+// True when the music file at `path` opens as Ogg Vorbis and ffmpeg would not
+// give the sound that the show plays: a chained file (several links, each
+// with its own rate and channel count), whose every link ffmpeg reads at the
+// first one's format, or more than 8 channels, which ffmpeg cannot mix down
+// to stereo (their layout is unnamed) and AAC and FLAC cannot hold. A video's
+// sound is then taken from decodeMusic instead.
+bool musicNeedsDecoding(const char* path);
 
 // Where the show's debug text goes (stderr by default); null discards it.
 void setDebugOutput(std::FILE* out);

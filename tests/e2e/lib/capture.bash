@@ -22,6 +22,12 @@ fail() {
     exit 1
 }
 
+# The messages in the capture's stderr file $1: every line but the progress
+# lines and the line naming the data directory.
+messages_in() {
+    grep -v -e '^frames [0-9]*/[0-9]*,' -e '^moravelle7-capture: data files from ' "$1" || true
+}
+
 # Runs the capture program with the given arguments in the scratch directory;
 # its stderr goes to $scratch/stderr.txt. Fails the test unless it exits 0.
 run_capture() {

@@ -1,0 +1,163 @@
+# Outputs that are not a plain new file, checked before the first frame or
+# written as they are; music that ffmpeg cannot take as it is; stops that
+# never wait on an ffmpeg that stopped reading; and the line that names the
+# data directory read.
+source "$(dirname "$0")/lib/capture.bash"
+
+# Runs the capture, expecting exit status $1; its messages go to messages.txt.
+expect_status() {
+    local want=$1 status=0
+    shift
+    "$capture" "$@" >stdout.txt 2>stderr.txt || status=$?
+    messages_in stderr.txt >messages.txt
+    [ "$status" -eq "$want" ] || fail "'$*' exited with $status, expected $want: $(cat messages.txt)"
+}
+# Refused before the first frame: exit 1, one line holding $1, no progress.
+expect_refused() {
+    local want=$1
+    shift
+    expect_status 1 "$@"
+    [ "$(wc -l <messages.txt)" -eq 1 ] && grep -qF -- "$want" messages.txt ||
+        fail "'$*': expected one line with \"$want\", got: $(cat messages.txt)"
+    ! grep -q '^frames ' stderr.txt || fail "'$*' rendered frames before refusing"
+}
+# frames FILE: the number of frames of the video's picture stream.
+frames() {
+    ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$1"
+}
+
+# The data directory: this copy of build/data holds all nine files.
+run_capture --fps 2 --to 0 first.mkv
+grep -qx "moravelle7-capture: data files from $scratch (the working directory)" stderr.txt ||
+    fail "the data directory's line: $(grep 'data files' stderr.txt)"
+
+# Refused before the first frame, leaving what was there as it was.
+mkdir dir.mp4
+long=$(printf 'n%.0s' {1..252})
+mkdir -p earlier/frames earlier/sound
+touch earlier/frames/frame-000000.png earlier/sound/audio.wav
+refusals=(
+    "Is a directory|--fps 2 dir.mp4"
+    "File name too long|--fps 2 $long.mp4"
+    "earlier/frames already holds frame-000000.png|--fps 2 --frames earlier/frames"
+    "earlier/sound already holds audio.wav|--fps 2 --frames earlier/sound"
+)
+for refusal in "${refusals[@]}"; do
+    # shellcheck disable=SC2086 # the words are the arguments
+    expect_refused "${refusal%%|*}" ${refusal#*|}
+done
+[ -d dir.mp4 ] && [ -z "$(ls dir.mp4)" ] || fail "dir.mp4 was changed"
+[ "$(ls earlier/frames earlier/sound | tr '\n' ' ')" = "earlier/frames: frame-000000.png  earlier/sound: audio.wav " ] ||
+    fail "an earlier capture's files were changed: $(ls earlier/*)"
+[ -z "$(compgen -G "$long*")" ] || fail "left behind: $(compgen -G "$long*")"
+
+# A name of 250 characters, the longest the suffix of a temporary name would
+# have pushed past the file system's 255.
+valid=$(printf 'v%.0s' {1..246}).mp4
+run_capture --fps 2 --to 0 "$valid"
+[ "$(frames "$valid")" = 1 ] && [ "$(compgen -G "$valid*")" = "$valid" ] || fail "the 250-character name: $(ls)"
+
+# A symbolic link: the file it names is written and the link stays.
+mkdir target
+ln -s target/real.mkv link.mkv
+run_capture --fps 2 --to 0 link.mkv
+[ -L link.mkv ] && [ "$(frames target/real.mkv)" = 1 ] || fail "link.mkv: $(ls -l link.mkv target)"
+[ "$(ls target)" = real.mkv ] || fail "left beside the link's target: $(ls target)"
+
+# A FIFO is written through, in a form that needs no seeking, and stays a FIFO.
+for name in pipe.mkv pipe.mp4; do
+    mkfifo "$name"
+    cat "$name" >"got-$name" &
+    reader=$!
+    run_capture --fps 2 --to 1000 "$name"
+    wait "$reader"
+    [ -p "$name" ] || fail "$name is no longer a FIFO"
+    [ "$(frames "got-$name")" = 3 ] || fail "what came through $name does not hold 3 frames"
+done
+
+# A character device is written through too: a null device of the test's own
+# (made as root; skipped otherwise), reached through a symbolic link.
+if mknod null-device c 1 3 2>/dev/null; then
+    ln -s null-device device.mp4
+    run_capture --fps 2 --to 1000 device.mp4
+    [ -c null-device ] && [ -L device.mp4 ] || fail "the null device was replaced: $(ls -l null-device device.mp4)"
+    [ -z "$(compgen -G 'null-device?*')" ] || fail "left beside the device: $(compgen -G 'null-device?*')"
+else
+    echo "character device skipped: mknod needs root"
+fi
+
+# Music of 10 channels (more than AAC and FLAC hold, with no named layout to
+# mix down from): the video carries the stereo the show plays. With TMPDIR
+# unusable for the decoded sound, the warning names that cause.
+mkdir ten
+cp ./*.jpg ./*.glf ./*.ebr ten/
+ffmpeg -nostdin -v error -i vorn.ogg -t 5 -filter_complex \
+    "[0:a]pan=mono|c0=c0,asplit=10[a0][a1][a2][a3][a4][a5][a6][a7][a8][a9];[a0][a1][a2][a3][a4][a5][a6][a7][a8][a9]join=inputs=10:channel_layout=0x3FF" \
+    -c:a libvorbis ten/vorn.ogg
+(cd ten && run_capture --fps 2 --to 1000 ten.mp4)
+[ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)" = aac,2 ] ||
+    fail "ten.mp4's sound: $(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)"
+(cd ten && TMPDIR=/nonexistent run_capture --fps 2 --to 0 no-tmp.mp4)
+grep -qx "moravelle7-capture: warning: cannot make a temporary file in /nonexistent (TMPDIR): No such file or directory; the video has no sound track" stderr.txt ||
+    fail "the warning without TMPDIR: $(messages_in stderr.txt)"
+
+# An ffmpeg that never reads its input (nor exits when it ends): Ctrl+C or
+# SIGTERM ends the capture at once, with its process group and without a
+# file; with --keep-partial a line says that it is finishing, and a second
+# Ctrl+C ends it at once.
+mkdir stuck
+cat >stuck/ffmpeg <<STUB
+#!/bin/sh
+# A child that holds the frame pipe too.
+sleep 600 <&0 &
+echo \$! >"$scratch/stuck.pid"
+wait
+STUB
+chmod +x stuck/ffmpeg
+# STOPS SIGNALS STATUS [OPTIONS]: SIGNALS are sent a second apart.
+stops=(
+    "INT|130|"
+    "TERM|143|"
+    "INT INT|130|--keep-partial"
+)
+for stop in "${stops[@]}"; do
+    IFS='|' read -r signals status options <<<"$stop"
+    rm -f stuck.pid
+    # shellcheck disable=SC2086 # the words are the arguments
+    PATH="$scratch/stuck:$PATH" perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' \
+        "$capture" --fps 10 $options stuck.mp4 >stdout.txt 2>stderr.txt &
+    pid=$!
+    deadline=$((SECONDS + 60))
+    until [ -s stuck.pid ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the capture ended early: $(cat stderr.txt)"
+        [ $SECONDS -lt $deadline ] || fail "ffmpeg was not started"
+        sleep 0.1
+    done
+    sleep 2 # the frame queue and the pipe fill up
+    first=1
+    for signal in $signals; do
+        [ $first = 1 ] || sleep 1
+        first=0
+        kill "-$signal" "$pid"
+        signalled=$(date +%s%N)
+    done
+    deadline=$((SECONDS + 10))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || fail "'$stop': the capture still runs 10 s after the last signal"
+        sleep 0.05
+    done
+    ms=$((($(date +%s%N) - signalled) / 1000000))
+    result=0
+    wait "$pid" || result=$?
+    messages_in stderr.txt >messages.txt
+    echo "'$stop': status $result, ended $ms ms after the last signal: $(tr '\n' '|' <messages.txt)"
+    [ "$result" -eq "$status" ] || fail "'$stop': exit status $result, expected $status"
+    [ -z "$(compgen -G 'stuck.mp4*')" ] || fail "'$stop' left $(compgen -G 'stuck.mp4*')"
+    # Gone, or a zombie that its new parent has yet to reap.
+    child_state=$(awk '{ print $3 }' "/proc/$(cat stuck.pid)/stat" 2>/dev/null || true)
+    [ -z "$child_state" ] || [ "$child_state" = Z ] || fail "'$stop' left ffmpeg's child running"
+    if [ -n "$options" ]; then
+        grep -q "^moravelle7-capture: finishing stuck.mp4.partial" messages.txt || fail "'$stop': no line saying it is finishing"
+    fi
+done
+echo PASS
