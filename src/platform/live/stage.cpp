@@ -116,14 +116,9 @@ void Stage::beginPresent(int drawableWidth, int drawableHeight) {
     glGetIntegerv(GL_SCISSOR_BOX, savedScissorBox);
     glGetBooleanv(GL_COLOR_WRITEMASK, savedColourMask);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, savedClearColour);
-    glGetIntegerv(GL_VIEWPORT, savedViewport);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Mesa's X11 software drivers learn a window's new size only when the
-    // viewport is set; until then the window's buffers keep the size the
-    // window had when the context was made current, and the copy is cut to it.
-    glViewport(0, 0, drawableWidth, drawableHeight);
     // Only the bars are cleared (on llvmpipe a whole 1920x1080 clear costs
     // about 2 ms): the copy covers the picture's rectangle. The clears obey
     // the colour mask and the scissor box; the copy obeys the scissor test.
@@ -150,7 +145,6 @@ void Stage::beginPresent(int drawableWidth, int drawableHeight) {
 void Stage::endPresent() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(savedReadFramebuffer));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedDrawFramebuffer));
-    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     glScissor(savedScissorBox[0], savedScissorBox[1], savedScissorBox[2], savedScissorBox[3]);
     if (savedScissorTest)
         glEnable(GL_SCISSOR_TEST);

@@ -56,7 +56,6 @@ class Stage {
     GLint savedDrawFramebuffer = 0;
     GLboolean savedScissorTest = GL_FALSE;
     GLint savedScissorBox[4] = {0, 0, 0, 0};
-    GLint savedViewport[4] = {0, 0, 0, 0};
     GLboolean savedColourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLfloat savedClearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
