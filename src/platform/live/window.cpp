@@ -4,6 +4,7 @@
 #include "platform/window.h"
 
 #include "platform/live/live_state.h"
+#include "platform/live/mode_keeper.h"
 #include "platform/live/session_end.h"
 #include "platform/report_error.h"
 #include "platform/sdl/sdl_window.h"
@@ -16,9 +17,15 @@ namespace platform::window {
 
 namespace {
 
-bool onWayland() {
+bool onDriver(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "wayland") == 0;
+    return driver && std::strcmp(driver, name) == 0;
+}
+bool onWayland() {
+    return onDriver("wayland");
+}
+bool onX11() {
+    return onDriver("x11");
 }
 
 // SDL's video drivers that put nothing on a screen. SDL falls back to the
@@ -293,6 +300,9 @@ OpenResult open(const Request& request) {
             return result;
         }
         chooseFullScreenMode(state, request.width, request.height);
+        // The mode switch comes with the window.
+        if (state.fullscreenModeChosen && !state.coversOutput && onX11())
+            live::startModeKeeper();
         SDL_ShowCursor(SDL_DISABLE);
     }
     sdl::beginWindow(state.window, request);
@@ -342,6 +352,8 @@ void close() {
     if (state.window.videoOpen)
         endIfCompositorLostBeforeClosing();
     sdl::closeVideo(state.window);
+    // SDL has set the display's mode back by now.
+    live::stopModeKeeper();
 }
 
 } // namespace platform::window
