@@ -11,6 +11,7 @@
 # within 2 s with status 1 and one line naming the compositor.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/pictures.bash"
 unset DISPLAY
 export SDL_AUDIODRIVER=dummy
 cc -shared -fPIC -o "$scratch/stop_at_teardown.so" "$(dirname "$0")/lib/stop_at_teardown.c" -ldl ||
@@ -88,12 +89,7 @@ check_frames_come() {
     return 0
 }
 
-# The capture program's still of demo time 18 s: the full-screen picture, which
-# stands still from 15.3 s to 23 s, so a live frame near 18 s shows the same.
-# Rendered at 5 fps: the same pixels as at 60 fps, from a twelfth of the frames.
-(cd "$scratch" && "$build_dir/moravelle7-capture" --fps 5 --stills "$scratch/stills" 18000 >/dev/null 2>&1) ||
-    fail "the capture program made no still"
-still="$scratch/stills/still-18000.png"
+make_still_18_s
 
 # Starts the show with its music written to $scratch/heard.raw as it is heard
 # (SDL's disk driver: 44100 Hz, 2 channels, 16 bits), the test's demo clock.
@@ -124,22 +120,6 @@ close_show_window() {
     local said
     said=$(as_sway_user swaymsg '[title="Moravelle VII"] kill' 2>&1) ||
         fail "$1: sway did not close the show's window: $said (the show $(kill -0 "$show_pid" 2>/dev/null && echo runs || echo "has ended"))"
-}
-
-# Picture $1 is picture $2: a normalised RMSE under 0.03. Scaling filters
-# differ by about 0.003; the still stretched to 1920x1080 is 0.15 off. $3 names
-# the case.
-check_same_picture() {
-    local rmse
-    # compare's status is 1 for pictures that differ at all.
-    rmse=$({ compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))$/\1/')
-    awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "$3: not the capture's picture (RMSE $rmse)"
-    echo "$3: the capture's picture (RMSE $rmse)"
-}
-
-# The brightest channel, 0 to 255, in the area WxH+X+Y ($2) of picture $1.
-brightest() {
-    convert "$1" -crop "$2" +repage -format '%[fx:round(255 * max(maxima.r, max(maxima.g, maxima.b)))]' info:
 }
 
 # Ends the compositor under the show and checks the show's end: gone within
@@ -190,12 +170,7 @@ shoot_at_18_s "$runtime/wide.png"
 close_show_window 1920x1080
 wait_for_exit 5
 grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a problem"
-for bar in 240x1080+0+0 240x1080+1680+0; do
-    [ "$(brightest "$runtime/wide.png" "$bar")" -eq 0 ] || fail "1920x1080: the bar $bar is not black"
-done
-convert "$still" -filter Triangle -resize '1440x1080!' "$scratch/still-1440.png"
-convert "$runtime/wide.png" -crop 1440x1080+240+0 +repage "$scratch/wide-middle.png"
-check_same_picture "$scratch/wide-middle.png" "$scratch/still-1440.png" "1920x1080, letterboxed"
+check_letterboxed "$runtime/wide.png" 1440x1080+240+0 "1920x1080, letterboxed" 240x1080+0+0 240x1080+1680+0
 echo "1920x1080: full screen, frames, black bars, the close request ended it with status 0"
 
 # No framebuffer objects (Mesa told to hide them): one line, and the show
