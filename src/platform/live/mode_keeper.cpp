@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -341,6 +342,28 @@ void startModeKeeper() {
     if (!(answer.revents & POLLIN) || read(ready[0], &noted, 1) != 1)
         stopModeKeeper(); // no note: a keeper that can give nothing back
     close(ready[0]);
+}
+
+bool xServerIsXwayland() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    int eventBase = 0, errorBase = 0;
+    bool xwayland = false;
+    XRRScreenResources* resources =
+        XRRQueryExtension(display, &eventBase, &errorBase)
+            ? XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))
+            : nullptr;
+    for (int i = 0; resources && i < resources->noutput && !xwayland; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        xwayland = output && std::strncmp(output->name, "XWAYLAND", 8) == 0;
+        if (output)
+            XRRFreeOutputInfo(output);
+    }
+    if (resources)
+        XRRFreeScreenResources(resources);
+    XCloseDisplay(display);
+    return xwayland;
 }
 
 void stopModeKeeper() {

@@ -1,7 +1,7 @@
 // The screen's mode given back however the show ends (X11): a small process
 // forked just before the display mode is switched, with an X connection of its
 // own, gives the screen back the mode it had once the show is gone, even after
-// kill -9 or xkill. Live backend only.
+// kill -9 or xkill. Live backend only. Also: whether the X server is Xwayland.
 #pragma once
 
 namespace platform::live {
@@ -16,5 +16,10 @@ void startModeKeeper();
 // At the show's own end, once SDL has set the mode back: lets the keeper go and
 // waits for it to finish. Does nothing when no keeper runs.
 void stopModeKeeper();
+
+// True when the X server is Xwayland (its outputs are named XWAYLAND...). It
+// offers modes that it only emulates for the client, while the compositor
+// gives a full-screen window the output's size anyway.
+bool xServerIsXwayland();
 
 } // namespace platform::live

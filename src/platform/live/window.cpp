@@ -87,14 +87,15 @@ bool readDisplayMode(int display) {
 
 // Picks the full-screen mode of the window made afterwards; only the size is
 // binding: desktops report 32-bit modes as 24 bits per pixel. Where the
-// display has no mode of that size, or desktop full screen was asked for, the
-// window covers the output at the desktop's size instead and the picture is
-// letterboxed on it. Never fails.
+// display has no mode of that size, where the switch would only be emulated
+// (Xwayland), or where desktop full screen was asked for, the window covers
+// the output at the desktop's size instead and the picture is letterboxed on
+// it. Never fails.
 void chooseFullScreenMode(live::LiveState& state, int width, int height) {
     const int display = state.screen.display;
     SDL_DisplayMode desktop{};
     SDL_GetDesktopDisplayMode(display, &desktop);
-    if (state.screen.desktopFullScreen) {
+    if (state.screen.desktopFullScreen || (onX11() && live::xServerIsXwayland())) {
         state.coversOutput = true;
         return;
     }

@@ -29,7 +29,8 @@ brightest() {
 }
 
 # Screenshot $1 holds $still letterboxed: scaled into the area WxH+X+Y ($2),
-# black in the bars, the areas $4... $3 names the case.
+# black in the bars, the areas $4... $3 names the case. The area and the still
+# scaled to it are left in $scratch/shot-middle.png and still-scaled.png.
 check_letterboxed() {
     local shot=$1 area=$2 name=$3 bar
     shift 3
