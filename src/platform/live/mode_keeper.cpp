@@ -66,11 +66,11 @@ std::vector<long> encode(const Note& note) {
     std::vector<long> items{static_cast<long>(note.keepers.size())};
     items.insert(items.end(), note.keepers.begin(), note.keepers.end());
     const ScreenConfig& s = note.before;
-    items.insert(items.end(), {s.width, s.height, s.mmWidth, s.mmHeight,
-                               static_cast<long>(s.crtcs.size())});
+    items.insert(items.end(),
+                 {s.width, s.height, s.mmWidth, s.mmHeight, static_cast<long>(s.crtcs.size())});
     for (const CrtcConfig& c : s.crtcs) {
-        items.insert(items.end(), {c.crtc, c.mode, c.x, c.y, c.rotation,
-                                   static_cast<long>(c.outputs.size())});
+        items.insert(items.end(),
+                     {c.crtc, c.mode, c.x, c.y, c.rotation, static_cast<long>(c.outputs.size())});
         items.insert(items.end(), c.outputs.begin(), c.outputs.end());
     }
     return items;
@@ -80,7 +80,8 @@ std::vector<long> encode(const Note& note) {
 bool take(const std::vector<long>& items, std::size_t& at, long count, std::vector<long>& out) {
     if (count < 0 || static_cast<std::size_t>(count) > items.size() - at)
         return false;
-    out.assign(items.begin() + static_cast<long>(at), items.begin() + static_cast<long>(at) + count);
+    out.assign(items.begin() + static_cast<long>(at),
+               items.begin() + static_cast<long>(at) + count);
     at += static_cast<std::size_t>(count);
     return true;
 }
