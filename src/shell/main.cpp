@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                               ", 0 to " + std::to_string(displays - 1) + ")");
     }
     platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
-    platform::live::setDebugOutput(options.debug);
+    platform::live::setDebugTrace(options.debug);
     GLWindow window(showWidth, showHeight, showBits, options.screen != ScreenMode::window,
                     showTitle);
     return runDemo(window);

@@ -1,6 +1,6 @@
 // Control of the live backend, for the show's program only: which display the
 // window goes to, full screen at the desktop's own size instead of a mode
-// switch, and whether debug text is written. Set before the window is opened.
+// switch, and whether the running debugging text is written. Set before the window is opened.
 #pragma once
 
 namespace platform::live {
@@ -14,8 +14,10 @@ struct ScreenChoice {
 };
 void setScreenChoice(const ScreenChoice& choice);
 
-// Debug text (debugOutput) goes to stderr when on (the default), nowhere when off.
-void setDebugOutput(bool on);
+// The show's running debugging text (debugTrace, the smear wipe's lines) goes
+// to stderr when on (the default), nowhere when off. The one-line reports of
+// debugOutput go to stderr either way.
+void setDebugTrace(bool on);
 
 // The number of displays the window system offers, or -1 when no window
 // system answers (open() then reports that itself). Opens and closes the video

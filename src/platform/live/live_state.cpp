@@ -6,8 +6,8 @@ void platform::live::setScreenChoice(const ScreenChoice& choice) {
     liveState().screen = choice;
 }
 
-void platform::live::setDebugOutput(bool on) {
-    liveState().debugOutput = on;
+void platform::live::setDebugTrace(bool on) {
+    liveState().debugTrace = on;
 }
 
 platform::live::LiveState& platform::live::liveState() {

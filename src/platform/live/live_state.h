@@ -39,7 +39,7 @@ struct LiveState {
     bool escapePressedSinceQuery = false;
     bool escapeWatchInstalled = false;
 
-    bool debugOutput = true; // debugOutput writes to stderr
+    bool debugTrace = true; // debugTrace writes to stderr
 };
 
 // The one state of the backend, made on first use.

@@ -66,12 +66,15 @@ std::uint16_t queryEscapeKey() {
 }
 
 void debugOutput(const char* text) {
-    if (!live::liveState().debugOutput)
-        return;
     // Text that cannot be written (stderr closed, or a pipe whose reader left)
     // is dropped; SIGPIPE is ignored, so that costs nothing but the failed write.
     std::fputs(text, stderr);
     std::fflush(stderr);
+}
+
+void debugTrace(const char* text) {
+    if (live::liveState().debugTrace)
+        debugOutput(text);
 }
 
 } // namespace platform
