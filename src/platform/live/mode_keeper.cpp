@@ -229,10 +229,54 @@ void pruneKeepers(Note& note, long self, bool leaving) {
     note.keepers = alive;
 }
 
+// The show's window, once the show has named it (0 before), and whether the
+// server has said it is gone. The keeper's only thread writes both.
+Window watchedWindow = 0;
+bool watchedWindowGone = false;
+
 // X errors in the keeper (a CRTC that cannot take its old mode, a note of
 // another writer) leave the screen as the server has it; the keeper goes on.
-int ignoreXError(Display*, XErrorEvent*) {
+// A show's window that no longer exists when the keeper watches it is gone.
+int onKeeperXError(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow && watchedWindow != 0 && error->resourceid == watchedWindow)
+        watchedWindowGone = true;
     return 0;
+}
+
+// Waits for the show's end: its end of the pipe closes (however it ends), or
+// its window is destroyed. xkill ends the show's X connection, upon which the
+// server destroys the window at once, while the show itself learns of it only
+// at its next X call. The show writes its window's id into the pipe.
+void waitForShowEnd(Display* display, int showEnd) {
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == DestroyNotify && event.xdestroywindow.window == watchedWindow)
+                return;
+        }
+        pollfd waits[2] = {{showEnd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (waits[0].revents == 0)
+            continue;
+        unsigned long window = 0;
+        const ssize_t got = read(showEnd, &window, sizeof window);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        if (got == sizeof window && window != 0) {
+            watchedWindow = window;
+            XSelectInput(display, watchedWindow, StructureNotifyMask);
+            XSync(display, False);
+            if (watchedWindowGone)
+                return;
+        }
+    }
 }
 
 // The keeper process: notes the screen, says so on `ready`, waits for the end
@@ -241,7 +285,7 @@ int ignoreXError(Display*, XErrorEvent*) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         _exit(0); // `ready` closes unanswered: nothing is kept
-    XSetErrorHandler(ignoreXError);
+    XSetErrorHandler(onKeeperXError);
     int eventBase = 0, errorBase = 0;
     if (!XRRQueryExtension(display, &eventBase, &errorBase))
         _exit(0);
@@ -270,13 +314,7 @@ int ignoreXError(Display*, XErrorEvent*) {
         _exit(0);
     close(ready);
 
-    // The show's end of the pipe closes when the show ends, however it ends.
-    for (;;) {
-        char byte;
-        const ssize_t got = read(showEnd, &byte, 1);
-        if (got == 0 || (got < 0 && errno != EINTR))
-            break;
-    }
+    waitForShowEnd(display, showEnd);
 
     XGrabServer(display);
     Note last;
@@ -343,6 +381,14 @@ void startModeKeeper() {
     if (!(answer.revents & POLLIN) || read(ready[0], &noted, 1) != 1)
         stopModeKeeper(); // no note: a keeper that can give nothing back
     close(ready[0]);
+}
+
+void keepModeWithWindow(unsigned long window) {
+    if (keeper.pid == 0)
+        return;
+    // One write of a few bytes into an empty pipe: whole, never blocking long.
+    if (write(keeper.showEnd, &window, sizeof window) != sizeof window)
+        return; // the keeper is gone; it has nothing to keep
 }
 
 bool xServerIsXwayland() {

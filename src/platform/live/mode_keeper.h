@@ -13,6 +13,11 @@ namespace platform::live {
 // the screen as it was before the first began. Call at most once per process.
 void startModeKeeper();
 
+// Names the show's window (its X id) to the keeper once it is made for good:
+// its destruction, by the show or along with the show's X connection (xkill),
+// ends the keeping as the show's end does. Does nothing when no keeper runs.
+void keepModeWithWindow(unsigned long window);
+
 // At the show's own end, once SDL has set the mode back: lets the keeper go and
 // waits for it to finish. Does nothing when no keeper runs.
 void stopModeKeeper();

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <GL/gl.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 
@@ -316,6 +317,10 @@ OpenResult open(const Request& request) {
         return result;
     SDL_ShowWindow(state.window.window.sdl);
     SDL_RaiseWindow(state.window.window.sdl);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+        live::keepModeWithWindow(info.info.x11.window);
     updateStage(state);
     result.opened = true;
     return result;
