@@ -35,7 +35,11 @@ std::uint16_t queryEscapeKey();
 // Diagnostic text for developers (stderr); nothing is shown to the viewer.
 void debugOutput(const char* text);
 
-// debugOutput formatted like printf into a 2048-byte buffer; output longer than
+// The show's running debugging text (debugPrint's, written every frame of some
+// scenes): debugOutput where the backend is told to write it, nowhere otherwise.
+void debugTrace(const char* text);
+
+// debugTrace formatted like printf into a 2048-byte buffer; output longer than
 // 2047 characters is cut off there. Nothing is added (no newline, no prefix).
 void debugPrint(const char* format, ...)
 #if defined(__GNUC__)

@@ -28,10 +28,13 @@ struct PixelFormat {
     bool doubleBuffer = false;
 };
 
-// The window the show asks for: width x height pixels at (0, 0), titled
-// `title` (the caller's string, kept until close). Full screen: the display
-// is switched to that size at `bits` per pixel, the window is borderless and
-// the cursor hidden; otherwise a bordered window of that client size.
+// The window the show asks for: width x height pixels, titled `title` (the
+// caller's string, kept until close). Full screen: the display is switched to
+// that size at `bits` per pixel, the window is borderless and the cursor
+// hidden; otherwise a bordered window of that client size. The show always
+// draws width x height pixels; where the window ends up another size (the live
+// backend: no such mode, full screen at the desktop's size, a resize), its
+// picture is scaled to fit with black bars.
 struct Request {
     const char* title = nullptr;
     int width = 0;
@@ -45,7 +48,7 @@ struct Request {
 enum class Step {
     windowSystem,      // no window system can be used; nothing else then works
     readDisplayMode,   // the display's current mode cannot be read
-    switchDisplayMode, // the display offers no mode of the requested size
+    switchDisplayMode, // the display cannot be switched (the live backend covers it instead)
     createWindow,      // the window cannot be made
     choosePixelFormat, // no framebuffer configuration meets the request
     setPixelFormat,    // the window cannot be given that configuration

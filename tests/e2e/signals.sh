@@ -92,10 +92,10 @@ grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITI
     "$scratch/stderr.txt" && fail "window destroyed: the show wrote to stderr"
 
 # stderr into a pipe whose reader is gone: the smear wipe's debug lines
-# (23 to 25 s) must not kill the show.
+# (23 to 25 s, written with --debug) must not kill the show.
 rm -f "$audio"
 (cd "$scratch" && exec env --default-signal=INT SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
-    "$build_dir/moravelle7" 2> >(exit 0)) &
+    "$build_dir/moravelle7" --debug 2> >(exit 0)) &
 show_pid=$!
 wait_for_window "Moravelle VII" 20 >/dev/null
 wait_for_music 26

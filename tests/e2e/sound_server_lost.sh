@@ -1,12 +1,12 @@
 # The sound server going away mid-show: the show plays on in silence to its end
 # at 62 s, with no message, status 0, and frames still coming (the smear wipe's
-# per-frame debug lines at 23 to 25 s).
+# per-frame debug lines at 23 to 25 s, written with --debug).
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/sound_server.bash"
 
 start_sound_server
 started=$SECONDS
-start_show
+start_show --debug
 wait_for_window "Moravelle VII" 30 >/dev/null
 # The music starts when loading ends, seconds later on a loaded machine.
 deadline=$((SECONDS + 60))

@@ -11,136 +11,13 @@
 # within 2 s with status 1 and one line naming the compositor.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
-unset DISPLAY
+source "$(dirname "$0")/lib/pictures.bash"
+source "$(dirname "$0")/lib/sway.bash"
 export SDL_AUDIODRIVER=dummy
 cc -shared -fPIC -o "$scratch/stop_at_teardown.so" "$(dirname "$0")/lib/stop_at_teardown.c" -ldl ||
     fail "cannot build the teardown stopper"
 
-# The compositor's user: nobody when the test runs as root, else the test's own.
-runtime="$scratch/runtime"
-mkdir -m 700 "$runtime"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chmod 711 "$scratch"
-    chown nobody "$runtime"
-    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
-fi
-export XDG_RUNTIME_DIR="$runtime"
-sway_pid=""
-
-# Starts sway with one headless output of mode $1 and sets WAYLAND_DISPLAY.
-start_sway() {
-    echo "output HEADLESS-1 mode $1" >"$runtime/config"
-    rm -f "$runtime"/wayland-* "$runtime"/sway-ipc.*
-    (cd "$scratch" && exec "${as_user[@]}" env -i HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-        PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        sway -c "$runtime/config" >"$runtime/sway.log" 2>&1) &
-    sway_pid=$!
-    xvfb_pid=$sway_pid # ended after the show by the shared cleanup
-    local deadline=$((SECONDS + 20)) socket="" path
-    while [ -z "$socket" ]; do
-        kill -0 "$sway_pid" 2>/dev/null || fail "sway did not start: $(tail -3 "$runtime/sway.log")"
-        [ $SECONDS -lt $deadline ] || fail "sway made no socket within 20 s"
-        sleep 0.1
-        for path in "$runtime"/wayland-?; do [ -S "$path" ] && socket=${path##*/}; done
-    done
-    export WAYLAND_DISPLAY="$socket" SWAYSOCK=""
-    while [ -z "$SWAYSOCK" ]; do
-        [ $SECONDS -lt $deadline ] || fail "sway made no IPC socket within 20 s"
-        for path in "$runtime"/sway-ipc.*; do [ -S "$path" ] && SWAYSOCK=$path; done
-        sleep 0.1
-    done
-}
-
-# Runs a client of the compositor as its user.
-as_sway_user() { "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" SWAYSOCK="$SWAYSOCK" "$@"; }
-
-# The show's window as "FULLSCREEN WxH" (sway's view), or nothing.
-show_window_state() {
-    as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
-        local $/; my @todo = (decode_json(<STDIN>));
-        while (my $n = shift @todo) {
-            if (($n->{name} // "") eq "Moravelle VII") {
-                print "$n->{fullscreen_mode} $n->{rect}{width}x$n->{rect}{height}\n"; last;
-            }
-            push @todo, @{$n->{nodes}}, @{$n->{floating_nodes}};
-        }'
-}
-
-# Waits up to 20 s for the show's window to be full screen over the whole
-# output of size $1.
-wait_for_full_screen() {
-    local deadline=$((SECONDS + 20)) state=""
-    while [ "$state" != "1 $1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the window is not full screen over the $1 output: ${state:-no window}"
-        sleep 0.2
-        state=$(show_window_state)
-    done
-}
-
-# Two screenshots half a second apart differ: frames come.
-check_frames_come() {
-    as_sway_user grim "$runtime/one.png"
-    sleep 0.5
-    as_sway_user grim "$runtime/two.png"
-    [ "$(identify -format '%wx%h' "$runtime/one.png")" = "$1" ] || fail "the screenshot is not $1"
-    cmp -s "$runtime/one.png" "$runtime/two.png" && fail "the picture stood still on the $1 output"
-    return 0
-}
-
-# The capture program's still of demo time 18 s: the full-screen picture, which
-# stands still from 15.3 s to 23 s, so a live frame near 18 s shows the same.
-# Rendered at 5 fps: the same pixels as at 60 fps, from a twelfth of the frames.
-(cd "$scratch" && "$build_dir/moravelle7-capture" --fps 5 --stills "$scratch/stills" 18000 >/dev/null 2>&1) ||
-    fail "the capture program made no still"
-still="$scratch/stills/still-18000.png"
-
-# Starts the show with its music written to $scratch/heard.raw as it is heard
-# (SDL's disk driver: 44100 Hz, 2 channels, 16 bits), the test's demo clock.
-start_show_with_clock() {
-    rm -f "$scratch/heard.raw"
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show
-}
-
-# Waits until the music has played $1 s: loading is over and the show runs,
-# however long a loaded machine took to load.
-wait_for_music() {
-    local deadline=$((SECONDS + 60 + $1))
-    while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt $(($1 * 176400)) ]; do
-        kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its music reached $1 s"
-        [ $SECONDS -lt $deadline ] || fail "the music did not reach $1 s"
-        sleep 0.05
-    done
-}
-
-# Waits until the music has played 18 s, then takes a screenshot as $1.
-shoot_at_18_s() {
-    wait_for_music 18
-    as_sway_user grim "$1"
-}
-
-# Sends the compositor's close request to the show's window; $1 names the case.
-close_show_window() {
-    local said
-    said=$(as_sway_user swaymsg '[title="Moravelle VII"] kill' 2>&1) ||
-        fail "$1: sway did not close the show's window: $said (the show $(kill -0 "$show_pid" 2>/dev/null && echo runs || echo "has ended"))"
-}
-
-# Picture $1 is picture $2: a normalised RMSE under 0.03. Scaling filters
-# differ by about 0.003; the still stretched to 1920x1080 is 0.15 off. $3 names
-# the case.
-check_same_picture() {
-    local rmse
-    # compare's status is 1 for pictures that differ at all.
-    rmse=$({ compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))$/\1/')
-    awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "$3: not the capture's picture (RMSE $rmse)"
-    echo "$3: the capture's picture (RMSE $rmse)"
-}
-
-# The brightest channel, 0 to 255, in the area WxH+X+Y ($2) of picture $1.
-brightest() {
-    convert "$1" -crop "$2" +repage -format '%[fx:round(255 * max(maxima.r, max(maxima.g, maxima.b)))]' info:
-}
+make_still_18_s
 
 # Ends the compositor under the show and checks the show's end: gone within
 # 2 s, status 1, its last stderr line (and its only window line) naming the
@@ -190,12 +67,7 @@ shoot_at_18_s "$runtime/wide.png"
 close_show_window 1920x1080
 wait_for_exit 5
 grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a problem"
-for bar in 240x1080+0+0 240x1080+1680+0; do
-    [ "$(brightest "$runtime/wide.png" "$bar")" -eq 0 ] || fail "1920x1080: the bar $bar is not black"
-done
-convert "$still" -filter Triangle -resize '1440x1080!' "$scratch/still-1440.png"
-convert "$runtime/wide.png" -crop 1440x1080+240+0 +repage "$scratch/wide-middle.png"
-check_same_picture "$scratch/wide-middle.png" "$scratch/still-1440.png" "1920x1080, letterboxed"
+check_letterboxed "$runtime/wide.png" 1440x1080+240+0 "1920x1080, letterboxed" 240x1080+0+0 240x1080+1680+0
 echo "1920x1080: full screen, frames, black bars, the close request ended it with status 0"
 
 # No framebuffer objects (Mesa told to hide them): one line, and the show

@@ -39,4 +39,8 @@ void debugOutput(const char* text) {
     std::fflush(out);
 }
 
+void debugTrace(const char* text) {
+    debugOutput(text);
+}
+
 } // namespace platform

@@ -1,5 +1,5 @@
 // debugPrint: format into a fixed buffer and hand the text to the backend's
-// debug output.
+// debug trace.
 #include "platform/services.h"
 
 #include <cstdarg>
@@ -14,7 +14,7 @@ void debugPrint(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    debugOutput(text);
+    debugTrace(text);
 }
 
 } // namespace platform

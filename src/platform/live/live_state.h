@@ -1,8 +1,9 @@
-// State shared by the live backend's window and services files: the window, the chosen full-screen
-// mode, the stage, the tick source and the Escape latch. Backend-internal; the audio file keeps its
-// own (it shares a thread).
+// State shared by the live backend's window and services files: the screen chosen, the window, the
+// chosen full-screen mode, the stage, the tick source, the Escape latch and the debug switch.
+// Backend-internal; the audio file keeps its own (it shares a thread).
 #pragma once
 
+#include "platform/live/live_control.h"
 #include "platform/live/stage.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/services.h"
@@ -12,19 +13,20 @@
 namespace platform::live {
 
 struct LiveState {
+    ScreenChoice screen;
     sdl::WindowState window;
 
     // The full-screen mode chosen when the display was switched; applied to
     // the full-screen window when it is made.
     SDL_DisplayMode fullscreenMode{};
     bool fullscreenModeChosen = false;
-    // True on Wayland when that mode is not the output's own, which SDL would
-    // emulate by stretching the picture over the output. Full-screen windows
-    // then cover the output at its own size and the show draws on the stage.
-    bool fullscreenModeEmulated = false;
+    // A full-screen window covers the output at the output's own size, with
+    // no mode switch: asked for (desktop full screen), no mode of the show's
+    // size, or a mode SDL can only emulate by stretching (Wayland).
+    bool coversOutput = false;
 
-    // The stage of the window's context, made when the context is made current
-    // on a full-screen window that covers the output.
+    // The stage of the window's context, in use while the window's drawable
+    // is not of the show's size (or is about to be the output's).
     Stage stage;
     // The stage could not be made: the window shows the emulated mode,
     // stretched, and no stage is tried again.
@@ -36,6 +38,8 @@ struct LiveState {
     // a press between two queries is reported even if the key is up again.
     bool escapePressedSinceQuery = false;
     bool escapeWatchInstalled = false;
+
+    bool debugTrace = true; // debugTrace writes to stderr
 };
 
 // The one state of the backend, made on first use.

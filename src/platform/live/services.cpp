@@ -72,4 +72,9 @@ void debugOutput(const char* text) {
     std::fflush(stderr);
 }
 
+void debugTrace(const char* text) {
+    if (live::liveState().debugTrace)
+        debugOutput(text);
+}
+
 } // namespace platform

@@ -1,7 +1,7 @@
 // The stage: an offscreen framebuffer of the show's own size that the show
-// draws into when its window covers an output of another size whose mode
-// cannot be switched (Wayland, where SDL would only stretch an emulated mode).
-// Each presented frame is copied to the window scaled to fit, aspect kept,
+// draws into while its window's drawable has another size (full screen at the
+// desktop's size, a mode switch the server did not carry out, a scaled output,
+// a resized window). Each presented frame is copied to the window scaled to fit, aspect kept,
 // centred, with black bars. Live backend only; needs framebuffer objects
 // (GL 3.0 or GL_ARB_framebuffer_object).
 #pragma once

@@ -4,11 +4,13 @@
 #include "platform/window.h"
 
 #include "platform/live/live_state.h"
+#include "platform/live/mode_keeper.h"
 #include "platform/live/session_end.h"
 #include "platform/report_error.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <GL/gl.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 
@@ -16,9 +18,15 @@ namespace platform::window {
 
 namespace {
 
-bool onWayland() {
+bool onDriver(const char* name) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "wayland") == 0;
+    return driver && std::strcmp(driver, name) == 0;
+}
+bool onWayland() {
+    return onDriver("wayland");
+}
+bool onX11() {
+    return onDriver("x11");
 }
 
 // SDL's video drivers that put nothing on a screen. SDL falls back to the
@@ -28,21 +36,40 @@ bool showsNothing(const char* driver) {
                       std::strcmp(driver, "evdev") == 0);
 }
 
-// The window-system step: SDL's video subsystem on a driver that shows something.
-bool openVideo(live::LiveState& state) {
+// Hints for SDL's video subsystem, set before it starts.
+void setVideoHints() {
     // Signals are the show's (session_end.cpp), not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A close request is reported to the show, which destroys the window; SDL
     // must not turn it into a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+}
+
+// Starts SDL's video subsystem on a driver that shows something; false, with
+// the subsystem closed again, when that fails. `why` gets the reason.
+bool startVisibleVideo(const char*& why) {
+    setVideoHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reportSdlError("window", "video");
+        why = nullptr; // SDL's error
         return false;
     }
     // An invisible driver counts only when asked for by name (SDL_VIDEODRIVER).
     if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        reportError("window", "video: no display to show the window on");
+        why = "video: no display to show the window on";
+        return false;
+    }
+    return true;
+}
+
+// The window-system step.
+bool openVideo(live::LiveState& state) {
+    const char* why = nullptr;
+    if (!startVisibleVideo(why)) {
+        if (why)
+            reportError("window", "%s", why);
+        else
+            reportSdlError("window", "video");
         return false;
     }
     state.window.videoOpen = true;
@@ -50,9 +77,9 @@ bool openVideo(live::LiveState& state) {
     return true;
 }
 
-bool readDisplayMode() {
+bool readDisplayMode(int display) {
     SDL_DisplayMode current{};
-    if (SDL_GetCurrentDisplayMode(0, &current) != 0) {
+    if (SDL_GetCurrentDisplayMode(display, &current) != 0) {
         reportSdlError("window", "display mode");
         return false;
     }
@@ -60,63 +87,111 @@ bool readDisplayMode() {
 }
 
 // Picks the full-screen mode of the window made afterwards; only the size is
-// binding: desktops report 32-bit modes as 24 bits per pixel.
-bool switchDisplayMode(live::LiveState& state, int width, int height) {
+// binding: desktops report 32-bit modes as 24 bits per pixel. Where the
+// display has no mode of that size, where the switch would only be emulated
+// (Xwayland), or where desktop full screen was asked for, the window covers
+// the output at the desktop's size instead and the picture is letterboxed on
+// it. Never fails.
+void chooseFullScreenMode(live::LiveState& state, int width, int height) {
+    const int display = state.screen.display;
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(display, &desktop);
+    if (state.screen.desktopFullScreen || (onX11() && live::xServerIsXwayland())) {
+        state.coversOutput = true;
+        return;
+    }
     SDL_DisplayMode wanted{};
     wanted.w = width;
     wanted.h = height;
     SDL_DisplayMode closest{};
-    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width ||
+    if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width ||
         closest.h != height) {
-        reportError("window", "no %dx%d display mode", width, height);
-        return false;
+        reportError("window", "no %dx%d display mode; the picture is scaled to %dx%d", width,
+                    height, desktop.w, desktop.h);
+        state.coversOutput = true;
+        return;
     }
     state.fullscreenMode = closest;
     state.fullscreenModeChosen = true;
-    SDL_DisplayMode output{};
-    state.fullscreenModeEmulated = onWayland() && SDL_GetDesktopDisplayMode(0, &output) == 0 &&
-                                   (output.w != closest.w || output.h != closest.h);
-    return true;
+    state.coversOutput = onWayland() && (desktop.w != closest.w || desktop.h != closest.h);
 }
 
-// A full-screen window in a mode SDL can only emulate covers the output at the
-// output's own size; the show then draws on the stage, which each swap scales
-// to fit.
+// A full-screen window that covers the output at the output's own size. It
+// falls back to the chosen mode when it can have no stage (SDL then stretches
+// an emulated mode over the output).
 bool coversOutput(const NativeWindow& window) {
     const live::LiveState& state = live::liveState();
-    return window.fullscreen && state.fullscreenModeEmulated && !state.stageFailed;
+    return window.fullscreen && state.coversOutput &&
+           !(state.stageFailed && state.fullscreenModeChosen);
 }
 
-// Makes the SDL window: hidden and borderless on the switched display when full
-// screen (shown once its context is current), otherwise bordered and visible.
+// Makes the SDL window on the chosen display: hidden and borderless when full
+// screen (shown once its context is current), otherwise bordered, resizable
+// and visible. Its drawable has the output's pixels on a scaled (HiDPI) output.
 bool makeSdlWindow(NativeWindow& window, bool withGL) {
-    Uint32 flags = withGL ? SDL_WINDOW_OPENGL : 0;
-    if (window.fullscreen)
+    const live::LiveState& state = live::liveState();
+    const int display = state.screen.display;
+    Uint32 flags = (withGL ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                   window.width, window.height};
+    if (window.fullscreen) {
         flags |= (coversOutput(window) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) |
                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    else
-        flags |= SDL_WINDOW_SHOWN;
-    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
+        SDL_Rect bounds{};
+        SDL_GetDisplayBounds(display, &bounds);
+        place.x = bounds.x;
+        place.y = bounds.y;
+        // Made at the output's size: with no window manager to make it full
+        // screen (a bare X server), SDL leaves an X window at the size it was made.
+        if (coversOutput(window) && bounds.w > 0 && bounds.h > 0) {
+            place.w = bounds.w;
+            place.h = bounds.h;
+        }
+    } else {
+        flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    }
+    window.sdl = SDL_CreateWindow(window.title, place.x, place.y, place.w, place.h, flags);
     if (!window.sdl) {
         reportSdlError("window", "create window");
         return false;
     }
     watchWindow(window.sdl);
-    const live::LiveState& state = live::liveState();
     if (window.fullscreen && !coversOutput(window) && state.fullscreenModeChosen &&
         SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
         reportSdlError("window", "set display mode");
     return true;
 }
 
-// The stage for a window that covers the output. Without one the window falls
-// back to the emulated mode, which SDL stretches over the output.
-void makeStage(live::LiveState& state) {
+// Whether the next frame is drawn on the stage: while the window's drawable
+// (in pixels) is not of the show's size. A window made to cover the output has
+// the output's size from its creation on. A drawable of the show's size is
+// drawn on directly.
+bool wantsStage(const live::LiveState& state) {
+    const NativeWindow& window = state.window.window;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        return state.stage.made();
+    return drawableWidth != window.width || drawableHeight != window.height;
+}
+
+// Makes or drops the stage for the next frame, at the opening and after each
+// swap. Without one (no framebuffer objects) a window covering the output
+// falls back to the chosen mode, which SDL stretches over the output; other
+// windows show the picture unscaled in their lower left.
+void updateStage(live::LiveState& state) {
     NativeWindow& window = state.window.window;
-    if (state.stage.made() || !coversOutput(window) ||
-        state.stage.create(window.width, window.height))
+    if (!window.sdl || state.stageFailed || SDL_GL_GetCurrentContext() != state.window.context ||
+        isWindowLost(window.sdl))
+        return;
+    const bool wanted = wantsStage(state);
+    if (!wanted && state.stage.made())
+        state.stage.destroy();
+    if (!wanted || state.stage.made() || state.stage.create(window.width, window.height))
         return;
     state.stageFailed = true;
+    if (!window.fullscreen || !state.fullscreenModeChosen || !state.coversOutput)
+        return;
     if (SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
         reportSdlError("window", "set display mode");
     if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0)
@@ -170,8 +245,7 @@ void swap(live::LiveState& state) {
     SDL_Window* sdl = state.window.window.sdl;
     if (!sdl)
         return;
-    // The stage is scaled to the drawable's size of the moment: the compositor
-    // may not have made the window full screen yet.
+    // The stage is scaled to the drawable's size of the moment.
     const bool staged = state.stage.made() && SDL_GL_GetCurrentContext() == state.window.context;
     if (!isWindowLost(sdl)) {
         if (staged) {
@@ -223,14 +297,14 @@ OpenResult open(const Request& request) {
         return result;
     }
     if (request.fullscreen) {
-        if (!readDisplayMode()) {
+        if (!readDisplayMode(state.screen.display)) {
             result.failedStep = Step::readDisplayMode;
             return result;
         }
-        if (!switchDisplayMode(state, request.width, request.height)) {
-            result.failedStep = Step::switchDisplayMode;
-            return result;
-        }
+        chooseFullScreenMode(state, request.width, request.height);
+        // The mode switch comes with the window.
+        if (state.fullscreenModeChosen && !state.coversOutput && onX11())
+            live::startModeKeeper();
         SDL_ShowCursor(SDL_DISABLE);
     }
     sdl::beginWindow(state.window, request);
@@ -241,9 +315,13 @@ OpenResult open(const Request& request) {
     result.window = &state.window.window;
     if (!sdl::addCurrentContext(state.window, request.format, makeSdlWindow, result.failedStep))
         return result;
-    makeStage(state);
     SDL_ShowWindow(state.window.window.sdl);
     SDL_RaiseWindow(state.window.window.sdl);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+        live::keepModeWithWindow(info.info.x11.window);
+    updateStage(state);
     result.opened = true;
     return result;
 }
@@ -255,6 +333,7 @@ bool present() {
         return false;
     glFlush();
     swap(state);
+    updateStage(state);
     // Escape and a close request end the run; the window goes on a close request.
     if (event == Event::closeRequest)
         destroyShowWindow(state);
@@ -279,6 +358,17 @@ void close() {
     if (state.window.videoOpen)
         endIfCompositorLostBeforeClosing();
     sdl::closeVideo(state.window);
+    // SDL has set the display's mode back by now.
+    live::stopModeKeeper();
 }
 
 } // namespace platform::window
+
+int platform::live::countDisplays() {
+    const char* why = nullptr;
+    if (!window::startVisibleVideo(why))
+        return -1;
+    const int count = SDL_GetNumVideoDisplays();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return count;
+}

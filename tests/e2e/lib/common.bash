@@ -64,11 +64,12 @@ stop_display() {
     xvfb_pid=""
 }
 
-# Starts the show in the scratch directory; its stderr goes to $scratch/stderr.txt.
-# SIGINT is set back to its default, as for a show started from a terminal: a
-# background job of a non-interactive shell starts with it ignored.
+# Starts the show in the scratch directory with options $@; its stderr goes to
+# $scratch/stderr.txt. SIGINT is set back to its default, as for a show started
+# from a terminal: a background job of a non-interactive shell starts with it
+# ignored.
 start_show() {
-    (cd "$scratch" && exec env --default-signal=INT "$build_dir/moravelle7" 2>"$scratch/stderr.txt") &
+    (cd "$scratch" && exec env --default-signal=INT "$build_dir/moravelle7" "$@" 2>"$scratch/stderr.txt") &
     show_pid=$!
 }
 

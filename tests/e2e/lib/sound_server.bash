@@ -84,10 +84,11 @@ start_recording() {
     done
 }
 
-# Starts the show with its stderr in $scratch/stderr.txt and, each line prefixed
-# with the wall time at which it came ($EPOCHREALTIME), in $scratch/stderr.log.
+# Starts the show with its debug lines on, its stderr in $scratch/stderr.txt
+# and, each line prefixed with the wall time at which it came ($EPOCHREALTIME),
+# in $scratch/stderr.log.
 start_show_timed() {
-    (cd "$scratch" && exec "$build_dir/moravelle7" 2> >(
+    (cd "$scratch" && exec "$build_dir/moravelle7" --debug 2> >(
         while IFS= read -r line; do
             printf '%s %s\n' "$EPOCHREALTIME" "$line" >>"$scratch/stderr.log"
             printf '%s\n' "$line" >>"$scratch/stderr.txt"

@@ -1,0 +1,27 @@
+// Control of the live backend, for the show's program only: which display the
+// window goes to, full screen at the desktop's own size instead of a mode
+// switch, and whether the running debugging text is written. Set before the window is opened.
+#pragma once
+
+namespace platform::live {
+
+struct ScreenChoice {
+    // SDL's display index, 0 for the first; checked against countDisplays().
+    int display = 0;
+    // A full-screen window covers the display at the desktop's size and the
+    // picture is letterboxed; the display mode is not switched.
+    bool desktopFullScreen = false;
+};
+void setScreenChoice(const ScreenChoice& choice);
+
+// The show's running debugging text (debugTrace, the smear wipe's lines) goes
+// to stderr when on (the default), nowhere when off. The one-line reports of
+// debugOutput go to stderr either way.
+void setDebugTrace(bool on);
+
+// The number of displays the window system offers, or -1 when no window
+// system answers (open() then reports that itself). Opens and closes the video
+// subsystem without loading the GL driver.
+int countDisplays();
+
+} // namespace platform::live

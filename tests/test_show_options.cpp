@@ -1,0 +1,67 @@
+// The show's command line: what each accepted line asks for, and the lines
+// refused with the fault they name.
+#include "shell/show_options.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> args, ShowOptions& options, std::string& error) {
+    args.insert(args.begin(), "moravelle7");
+    return parseShowOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+} // namespace
+
+TEST(ShowOptions, AcceptedLines) {
+    struct Case {
+        std::vector<const char*> args;
+        ShowAction action;
+        ScreenMode screen;
+        int display;
+        bool debug;
+    };
+    const Case cases[] = {
+        {{}, ShowAction::play, ScreenMode::switchMode, 0, false},
+        {{"--desktop"}, ShowAction::play, ScreenMode::desktop, 0, false},
+        {{"--window", "--display", "2", "--debug"}, ShowAction::play, ScreenMode::window, 2, true},
+        {{"--display=1", "--window", "--window"}, ShowAction::play, ScreenMode::window, 1, false},
+        // --help and --version answer whatever follows them.
+        {{"--help", "--bogus"}, ShowAction::help, ScreenMode::switchMode, 0, false},
+        {{"--debug", "--version", "stray"}, ShowAction::version, ScreenMode::switchMode, 0, true},
+    };
+    for (const Case& c : cases) {
+        ShowOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, options, error)) << error;
+        EXPECT_EQ(options.action, c.action);
+        EXPECT_EQ(options.screen, c.screen);
+        EXPECT_EQ(options.display, c.display);
+        EXPECT_EQ(options.debug, c.debug);
+    }
+}
+
+TEST(ShowOptions, RefusedLinesNameTheirFault) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x", "--help"}, "unknown option -x"},
+        {{"show.mp4"}, "unexpected argument show.mp4 (the show takes only options)"},
+        {{"--display"}, "--display needs a display number"},
+        {{"--display", "-1"}, "--display -1: not a display number (0, 1, ...)"},
+        {{"--display", "1x"}, "--display 1x: not a display number (0, 1, ...)"},
+        {{"--display="}, "--display : not a display number (0, 1, ...)"},
+        {{"--display", "99999999999"}, "--display 99999999999: not a display number (0, 1, ...)"},
+        {{"--desktop", "--window"}, "--desktop and --window exclude each other"},
+    };
+    for (const Case& c : cases) {
+        ShowOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, options, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
