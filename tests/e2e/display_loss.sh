@@ -48,14 +48,9 @@ mv "$scratch/slimy.ebr.away" "$scratch/slimy.ebr"
 
 # Mid-show: once SDL's disk driver has written 1 s of music (in real time),
 # however long a loaded machine took to load.
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show
+start_show_with_clock
 wait_for_window "Moravelle VII" 20 >/dev/null
-deadline=$((SECONDS + 60))
-while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt 176400 ]; do
-    kill -0 "$show_pid" 2>/dev/null || fail "mid-show: the show ended before its music played 1 s"
-    [ $SECONDS -lt $deadline ] || fail "mid-show: the music did not play 1 s"
-    sleep 0.05
-done
+wait_for_music 1
 kill_display_and_check "mid-show" 2
 
 # During shutdown: Escape ends the show, which stops itself as its teardown

@@ -32,23 +32,6 @@ wait_for_screen() {
     awk -v a="$from" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'
 }
 
-# Starts the show with options $@, its music written to $scratch/heard.raw as
-# it is heard (SDL's disk driver, 176400 bytes a second).
-start_show_with_music() {
-    rm -f "$scratch/heard.raw"
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show "$@"
-}
-
-# Waits up to 60 s until the music has started: loading is over.
-wait_for_music() {
-    local deadline=$((SECONDS + 60))
-    until [ -s "$scratch/heard.raw" ]; do
-        kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its music started"
-        [ $SECONDS -lt $deadline ] || fail "the music did not start"
-        sleep 0.05
-    done
-}
-
 # The show's processes in the scratch directory (the capture program making
 # the still runs there too).
 show_processes() {
@@ -69,9 +52,9 @@ check_nothing_left() {
 }
 
 # --desktop: full screen at 1280x1024, the picture 1280x960 between bars of 32.
-start_show_with_music --desktop
+start_show_with_clock --desktop
 id=$(wait_for_window "Moravelle VII" 20)
-wait_for_music
+wait_for_music 1
 sleep 0.5
 import -window root "$scratch/desktop.png"
 [ "$(screen_size)" = 1280x1024 ] || fail "--desktop: the screen switched to $(screen_size)"
@@ -85,9 +68,9 @@ echo "--desktop: screen kept at 1280x1024, picture between black bars, status 0"
 
 # kill -9 and xkill mid-show, with the mode switched.
 for how in "kill -9" xkill; do
-    start_show_with_music
+    start_show_with_clock
     id=$(wait_for_window "Moravelle VII" 20)
-    wait_for_music
+    wait_for_music 1
     wait_for_screen 10 1024x768 >/dev/null
     if [ "$how" = xkill ]; then xkill -id "$id" >/dev/null; else kill -KILL "$show_pid"; fi
     took=$(wait_for_screen 5 1280x1024)
@@ -132,14 +115,9 @@ stop_display
 start_display 1920x1080x24
 wait "$still_maker" || fail "the capture program made no still"
 still="$scratch/stills/still-18000.png"
-start_show_with_music
+start_show_with_clock
 id=$(wait_for_window "Moravelle VII" 20)
-wait_for_music
-deadline=$((SECONDS + 40))
-while [ "$(stat -c %s "$scratch/heard.raw")" -lt $((18 * 176400)) ]; do
-    [ $SECONDS -lt $deadline ] || fail "no 1024x768 mode: the music did not reach 18 s"
-    sleep 0.05
-done
+wait_for_music 18
 import -window root "$scratch/wide.png"
 xdotool key --window "$id" Escape
 wait_for_exit 5

@@ -2,9 +2,9 @@
 # Escape ends it after the current frame.
 source "$(dirname "$0")/lib/common.bash"
 
-SDL_AUDIODRIVER=dummy start_show
+start_show_with_clock
 id=$(wait_for_window "Moravelle VII" 20)
-sleep 1
+wait_for_music 1
 [ "$(windows_titled "Moravelle VII" | wc -l)" -eq 1 ] || fail "more than one show window"
 geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h "+" x "+" y}')
 [ "$geometry" = "1024x768+0+0" ] || fail "window geometry $geometry, expected 1024x768+0+0"

@@ -137,6 +137,25 @@ wait_for_exit() {
     [ "$exit_status" -eq 0 ] || fail "the show exited with status $exit_status"
 }
 
+# Starts the show with options $@ and its music written to $scratch/heard.raw
+# as it is heard (SDL's disk driver: 44100 Hz, 2 channels, 16 bits), the
+# test's demo clock.
+start_show_with_clock() {
+    rm -f "$scratch/heard.raw"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/heard.raw" start_show "$@"
+}
+
+# Waits until the music has played $1 s (at least 1): loading is over and the
+# show runs, however long a loaded machine took to load.
+wait_for_music() {
+    local deadline=$((SECONDS + 60 + $1))
+    while [ "$(stat -c %s "$scratch/heard.raw" 2>/dev/null || echo 0)" -lt $(($1 * 176400)) ]; do
+        kill -0 "$show_pid" 2>/dev/null || fail "the show ended before its music reached $1 s"
+        [ $SECONDS -lt $deadline ] || fail "the music did not reach $1 s"
+        sleep 0.05
+    done
+}
+
 # Lines of the show's stderr that report message boxes ("caption: text").
 box_lines() {
     grep -E '^(BASS|Error|GLWindow::GLWindow|[^:]+\.ebr): ' "$scratch/stderr.txt" || true
