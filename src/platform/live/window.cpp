@@ -132,8 +132,8 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
     const live::LiveState& state = live::liveState();
     const int display = state.screen.display;
     Uint32 flags = (withGL ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Rect place{SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                   window.width, window.height};
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_Rect place{centred, centred, window.width, window.height};
     if (window.fullscreen) {
         flags |= (coversOutput(window) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) |
                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
