@@ -10,18 +10,10 @@ source "$(dirname "$0")/lib/capture.bash"
 # The test's file systems go before the shared cleanup removes the scratch directory.
 trap 'status=$?; umount -q "$scratch"/full "$scratch"/small "$scratch"/ro 2>/dev/null || true; cleanup "$status"' EXIT
 
-# Runs the capture, expecting exit status $1; stderr without the progress
-# lines goes to messages.txt.
-expect_status() {
-    local want=$1 status=0
-    shift
-    "$capture" "$@" >stdout.txt 2>stderr.txt || status=$?
-    messages_in stderr.txt >messages.txt
-    [ "$status" -eq "$want" ] || fail "'$*' exited with $status, expected $want: $(cat messages.txt)"
-}
 # The one message line must hold $1.
 expect_message() {
-    [ "$(wc -l <messages.txt)" -eq 1 ] || fail "expected one message line, got: $(cat messages.txt)"
+    [ "$(wc -l <messages.txt)" -eq 1 ] ||
+        fail "expected one message line holding \"$1\", got: $(cat messages.txt) (stderr: $(tr '\r\n' '||' <stderr.txt | tail -c 600))"
     grep -qF -- "$1" messages.txt || fail "expected \"$1\" in: $(cat messages.txt)"
 }
 # No file named $1 or $1.tmp-* is left.

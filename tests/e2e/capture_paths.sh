@@ -4,14 +4,6 @@
 # data directory read.
 source "$(dirname "$0")/lib/capture.bash"
 
-# Runs the capture, expecting exit status $1; its messages go to messages.txt.
-expect_status() {
-    local want=$1 status=0
-    shift
-    "$capture" "$@" >stdout.txt 2>stderr.txt || status=$?
-    messages_in stderr.txt >messages.txt
-    [ "$status" -eq "$want" ] || fail "'$*' exited with $status, expected $want: $(cat messages.txt)"
-}
 # Refused before the first frame: exit 1, one line holding $1, no progress.
 expect_refused() {
     local want=$1

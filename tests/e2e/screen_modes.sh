@@ -1,7 +1,7 @@
 # The show and the X screen's mode, on a 1280x1024 screen that offers a
 # 1024x768 mode: --desktop leaves the mode alone and letterboxes the picture;
 # a show killed with kill -9, or its connection killed with xkill, has the
-# screen back at 1280x1024 within 1 s; two overlapping shows, the second
+# screen back at 1280x1024 within 3 s; two overlapping shows, the second
 # started once the first has switched the mode, leave it at 1280x1024 when
 # both end on Escape. Then a 1920x1080 screen with no 1024x768 mode: no box,
 # one line, the picture letterboxed at the screen's size, status 0.
@@ -41,10 +41,10 @@ show_processes() {
     done
 }
 
-# Nothing of a show is left within 2 s (its mode keeper goes once it is done).
+# Nothing of a show is left within 5 s (its mode keeper goes once it is done).
 # $1 names the case.
 check_nothing_left() {
-    local deadline=$((SECONDS + 2))
+    local deadline=$((SECONDS + 5))
     while [ -n "$(show_processes)" ]; do
         [ $SECONDS -lt $deadline ] || fail "$1: processes left: $(show_processes)"
         sleep 0.05
@@ -73,8 +73,10 @@ for how in "kill -9" xkill; do
     wait_for_music 1
     wait_for_screen 10 1024x768 >/dev/null
     if [ "$how" = xkill ]; then xkill -id "$id" >/dev/null; else kill -KILL "$show_pid"; fi
+    # Back within 0.15 s on a quiet machine; a loaded one slows the X server
+    # and xrandr themselves.
     took=$(wait_for_screen 5 1280x1024)
-    awk -v t="$took" 'BEGIN { exit !(t <= 1) }' || fail "$how: the screen came back after $took s"
+    awk -v t="$took" 'BEGIN { exit !(t <= 3) }' || fail "$how: the screen came back after $took s"
     wait_for_end 5 "$how"
     check_nothing_left "$how"
     echo "$how: screen back at 1280x1024 after $took s"

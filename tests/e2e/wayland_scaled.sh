@@ -103,12 +103,16 @@ content=$(as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
     }')
 read -r cx cy cw ch <<<"$content"
 [ "${cw}x${ch}" = 800x800 ] || fail "--window: the window is ${cw}x${ch}, not 800x800"
-sleep 1
-as_sway_user grim "$runtime/window.png"
-close_and_check "--window"
-for bar in "800x100+$cx+$cy" "800x100+$cx+$((cy + 700))"; do
-    [ "$(brightest "$runtime/window.png" "$bar")" -eq 0 ] || fail "--window: the bar $bar is not black"
+# The compositor shows the window's last picture until the show has drawn one
+# at the new size, which a loaded machine may take a while to do.
+deadline=$((SECONDS + 20))
+until as_sway_user grim "$runtime/window.png" &&
+    [ "$(brightest "$runtime/window.png" "800x100+$cx+$cy")" -eq 0 ] &&
+    [ "$(brightest "$runtime/window.png" "800x100+$cx+$((cy + 700))")" -eq 0 ]; do
+    [ $SECONDS -lt $deadline ] || fail "--window: the bars above and below the picture are not black"
+    sleep 0.2
 done
+close_and_check "--window"
 [ "$(brightest "$runtime/window.png" "800x600+$cx+$((cy + 100))")" -gt 100 ] || fail "--window: no picture"
 echo "--window at 800x800: the picture 800x600 between bars of 100"
 echo PASS

@@ -326,8 +326,7 @@ void VideoEncoder::killFfmpeg() {
     ffmpeg = -1;
 }
 
-// The last line ffmpeg wrote to its stderr, or "" when it wrote none.
-std::string VideoEncoder::ffmpegReason() {
+std::string VideoEncoder::closeFfmpegLog() {
     if (!ffmpegLog)
         return "";
     std::rewind(ffmpegLog);
@@ -340,6 +339,8 @@ std::string VideoEncoder::ffmpegReason() {
         if (!text.empty())
             last = text;
     }
+    std::fclose(ffmpegLog);
+    ffmpegLog = nullptr;
     return last;
 }
 
@@ -351,9 +352,7 @@ bool VideoEncoder::finish(std::string& error) {
     pipeFd = -1;
     if (!waitForFfmpeg(-1))
         return false; // a stop signal: stop() ends ffmpeg
-    const std::string reason = ffmpegReason();
-    std::fclose(ffmpegLog);
-    ffmpegLog = nullptr;
+    const std::string reason = closeFfmpegLog();
     if (!ffmpegSucceeded) {
         error = "ffmpeg failed making " + settings.path;
         if (WIFSIGNALED(ffmpegStatus))
@@ -388,9 +387,7 @@ bool VideoEncoder::addCover(std::string& error) {
     }
     if (!waitForFfmpeg(-1))
         return false; // a stop signal: stop() ends ffmpeg
-    const std::string reason = ffmpegReason();
-    std::fclose(ffmpegLog);
-    ffmpegLog = nullptr;
+    const std::string reason = closeFfmpegLog();
     if (!ffmpegSucceeded) {
         error = "ffmpeg failed adding the cover to " + settings.path +
                 (reason.empty() ? "" : ": " + reason);

@@ -82,7 +82,9 @@ class VideoEncoder {
     bool waitForFfmpeg(int seconds);
     void killFfmpeg();
     void closeQueue(bool dropQueued);
-    std::string ffmpegReason();
+    // Closes ffmpeg's message log and returns the last line ffmpeg wrote to
+    // it, or "" when it wrote none.
+    std::string closeFfmpegLog();
 
     // Frames in flight between the show's thread and the writer: enough to ride
     // out a slow frame, few enough to keep memory small (3 MB each).

@@ -34,6 +34,17 @@ run_capture() {
     "$capture" "$@" 2>"$scratch/stderr.txt" || fail "moravelle7-capture $* failed: $(tail -3 "$scratch/stderr.txt")"
 }
 
+# Runs the capture program in the current directory with the arguments after
+# $1 and fails the test unless it exits with status $1; its messages go to
+# messages.txt, its stdout to stdout.txt.
+expect_status() {
+    local want=$1 status=0
+    shift
+    "$capture" "$@" >stdout.txt 2>stderr.txt || status=$?
+    messages_in stderr.txt >messages.txt
+    [ "$status" -eq "$want" ] || fail "'$*' exited with $status, expected $want: $(cat messages.txt)"
+}
+
 # Runs the capture program once for each argument line given (its words split
 # as a shell would) and fails the test unless each exits 2 with exactly one
 # line on stderr and nothing on stdout.
