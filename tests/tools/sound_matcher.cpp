@@ -82,16 +82,54 @@ long bestLag(const Signals& s, long lo, long hi, long from, long to) {
     return best;
 }
 
-long firstSound(const std::vector<float>& x) {
-    const auto it = std::find_if(x.begin(), x.end(), [](float v) { return v != 0.0f; });
-    return it == x.end() ? -1 : static_cast<long>(it - x.begin());
-}
-
 double rms(const std::vector<float>& x, long from, long to) {
     double sum = 0;
     for (long i = from; i < to; ++i)
         sum += x[i] * x[i];
     return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// A block that does not match at one lag is compared again with the lag
+// moving through it: PipeWire's rate matching can move the lag by a few
+// milliseconds within one second, gradually, which a listener does not hear.
+// The lag is found at this many points across the block and read in between
+// as a straight line, the recording sampled there by linear interpolation. A
+// jump (a gap, a skip) still bends the line away from the music around it.
+constexpr int warpSegments = 8;
+
+// The block from track frame `from` compared with the recording along such a
+// bending lag, near `around`; its last point's lag goes to `endLag`.
+double warpedCorrelation(const Signals& s, long from, long around, long& endLag) {
+    const long segment = blockFrames / warpSegments;
+    long lags[warpSegments + 1];
+    for (int k = 0; k <= warpSegments; ++k) {
+        const long centre = from + k * segment;
+        const long lo = std::max(from, centre - segment / 2);
+        const long hi = std::min(from + blockFrames, centre + segment / 2);
+        lags[k] = rms(s.track, lo, hi) < silentRms
+                      ? (k > 0 ? lags[k - 1] : around)
+                      : bestLag(s, around - nearReach, around + nearReach, lo, hi);
+    }
+    endLag = lags[warpSegments];
+    double ab = 0, aa = 0, bb = 0;
+    const long size = static_cast<long>(s.rec.size());
+    for (long i = from; i < from + warpSegments * segment; ++i) {
+        const long k = (i - from) / segment;
+        const double t = static_cast<double>(i - from - k * segment) / segment;
+        const double at = i + lags[k] + t * (lags[k + 1] - lags[k]);
+        const long j = static_cast<long>(std::floor(at));
+        const double f = at - j;
+        const double y = (j >= 0 && j + 1 < size) ? (1 - f) * s.rec[j] + f * s.rec[j + 1] : 0.0;
+        ab += s.track[i] * y;
+        aa += s.track[i] * s.track[i];
+        bb += y * y;
+    }
+    return (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+long firstSound(const std::vector<float>& x) {
+    const auto it = std::find_if(x.begin(), x.end(), [](float v) { return v != 0.0f; });
+    return it == x.end() ? -1 : static_cast<long>(it - x.begin());
 }
 
 // The longest run of digital silence in the recording, within the show, where
@@ -180,6 +218,12 @@ Match matchRecording(const std::vector<float>& track, const std::vector<float>& 
                 block.lag = found, block.correlation = c;
             if (block.correlation >= minCorrelation)
                 break;
+        }
+        if (block.correlation < minCorrelation) {
+            long endLag = block.lag;
+            const double c = warpedCorrelation(s, from, block.lag, endLag);
+            if (c > block.correlation)
+                block.correlation = c, block.lag = endLag;
         }
         lag = block.lag;
         match.blocks.push_back(block);

@@ -35,7 +35,8 @@ std::vector<float> readMonoFile(const char* path);
 struct Block {
     long trackFrame;    // the block's first frame in the track
     long lag;           // recording frame minus track frame at the best match
-    double correlation; // normalised cross-correlation at that lag, -1..1
+    double correlation; // normalised cross-correlation at that lag (or, where one
+                        // lag did not match, along a lag moving through it), -1..1
 };
 
 struct Match {

@@ -1,5 +1,6 @@
 // The recording check of the sound-server test, on recordings made here of a
-// track made here: a clean copy and a slow server drift pass; a gap, a drift
+// track made here: a clean copy, a slow server drift and a server catching up
+// within one second pass; a gap, a drift
 // the eye can tell and a wrong sound fail, each for its own reason.
 #include "tools/sound_matcher.h"
 
@@ -103,6 +104,25 @@ std::function<void(std::vector<std::int16_t>&)> drift(double ms) {
     };
 }
 
+// One second from `seconds` on played `ms` longer (resampled, linear
+// interpolation), the rest as it is: a server's rate matching catching up.
+std::function<void(std::vector<std::int16_t>&)> rateStep(double seconds, double ms) {
+    return [=](std::vector<std::int16_t>& music) {
+        const long from = std::lround(seconds * rate), frames = static_cast<long>(rate);
+        const double step = 1.0 / (1.0 + ms / 1000.0);
+        std::vector<std::int16_t> out(music.begin(), music.begin() + 2 * from);
+        for (double x = from; x < from + frames; x += step) {
+            const long i = static_cast<long>(x);
+            const double f = x - i;
+            for (int c = 0; c < 2; ++c)
+                out.push_back(static_cast<std::int16_t>(
+                    std::lround((1 - f) * music[2 * i + c] + f * music[2 * (i + 1) + c])));
+        }
+        out.insert(out.end(), music.begin() + 2 * (from + frames), music.end());
+        music = out;
+    };
+}
+
 struct Case {
     const char* name;
     std::function<void(std::vector<std::int16_t>&)> play;
@@ -129,6 +149,7 @@ TEST(SoundMatch, JudgesRecordingsAsAListener) {
          10,
          {"a dropout of 10.0 ms at 16.00 s"}},
         {"drift of 60 ms", drift(60), 58.1, 0, {"the sound drifts by 58."}},
+        {"rate step of 5 ms within one second", rateStep(40.5, 5), 5, 0, {}},
     };
     const std::vector<float> trackMono = mono(track());
     for (const Case& c : cases) {
