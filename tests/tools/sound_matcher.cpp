@@ -127,6 +127,34 @@ double warpedCorrelation(const Signals& s, long from, long around, long& endLag)
     return (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
+// The block from track frame `from` cut in two at the best of the segment
+// boundaries, each part at its own best lag near `around`: a lag that moves at
+// one moment inside a second is judged as one that moves between two seconds,
+// by the drift limit (a stretch of silence is a dropout either way). The later
+// part's lag goes to `endLag`.
+double splitCorrelation(const Signals& s, long from, long around, long& endLag) {
+    const long segment = blockFrames / warpSegments, to = from + blockFrames;
+    double best = -2;
+    for (int k = 1; k < warpSegments; ++k) {
+        const long cut = from + k * segment;
+        const long early = bestLag(s, around - nearReach, around + nearReach, from, cut);
+        const long late = bestLag(s, around - nearReach, around + nearReach, cut, to);
+        double ab = 0, aa = 0, bb = 0;
+        const long size = static_cast<long>(s.rec.size());
+        for (long i = from; i < to; ++i) {
+            const long j = i + (i < cut ? early : late);
+            const double y = (j >= 0 && j < size) ? s.rec[j] : 0.0;
+            ab += s.track[i] * y;
+            aa += s.track[i] * s.track[i];
+            bb += y * y;
+        }
+        const double c = (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+        if (c > best)
+            best = c, endLag = late;
+    }
+    return best;
+}
+
 long firstSound(const std::vector<float>& x) {
     const auto it = std::find_if(x.begin(), x.end(), [](float v) { return v != 0.0f; });
     return it == x.end() ? -1 : static_cast<long>(it - x.begin());
@@ -219,9 +247,11 @@ Match matchRecording(const std::vector<float>& track, const std::vector<float>& 
             if (block.correlation >= minCorrelation)
                 break;
         }
-        if (block.correlation < minCorrelation) {
+        for (auto compare : {warpedCorrelation, splitCorrelation}) {
+            if (block.correlation >= minCorrelation)
+                break;
             long endLag = block.lag;
-            const double c = warpedCorrelation(s, from, block.lag, endLag);
+            const double c = compare(s, from, block.lag, endLag);
             if (c > block.correlation)
                 block.correlation = c, block.lag = endLag;
         }

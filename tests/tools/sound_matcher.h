@@ -36,7 +36,8 @@ struct Block {
     long trackFrame;    // the block's first frame in the track
     long lag;           // recording frame minus track frame at the best match
     double correlation; // normalised cross-correlation at that lag (or, where one
-                        // lag did not match, along a lag moving through it), -1..1
+                        // lag did not match, along a lag moving through it or in two
+                        // parts at their own lags), -1..1
 };
 
 struct Match {
