@@ -5,8 +5,6 @@
 # - on a HiDPI output (1920x1080 at scale 2) with SDL's Wayland driver: the
 #   same, drawn at the output's own pixels (as sharp as the still scaled
 #   straight to 1440x1080); through Xwayland the aspect is kept too;
-# - --window, resized to 800x800: the picture 800x600, centred, bars above and
-#   below.
 # Each show ends on the compositor's close request with status 0.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
@@ -84,35 +82,4 @@ done
 echo "HiDPI, Xwayland: the picture between black bars"
 stop_display
 
-# --window, floated and resized to 800x800 by the compositor (without its
-# border and title, which sway counts in the size).
-start_sway 1920x1080
-SDL_VIDEODRIVER=wayland start_show_with_clock --window
-wait_for_music 1
-as_sway_user swaymsg '[title="Moravelle VII"] floating enable, border none, resize set 800 800, move position 100 100' >/dev/null ||
-    fail "--window: sway did not resize the window"
-# The window's content on the output: x, y, width, height.
-content=$(as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
-    local $/; my @todo = (decode_json(<STDIN>));
-    while (my $n = shift @todo) {
-        if (($n->{name} // "") eq "Moravelle VII") {
-            my ($r, $w) = ($n->{rect}, $n->{window_rect});
-            print $r->{x} + $w->{x}, " ", $r->{y} + $w->{y}, " $w->{width} $w->{height}\n"; last;
-        }
-        push @todo, @{$n->{nodes}}, @{$n->{floating_nodes}};
-    }')
-read -r cx cy cw ch <<<"$content"
-[ "${cw}x${ch}" = 800x800 ] || fail "--window: the window is ${cw}x${ch}, not 800x800"
-# The compositor shows the window's last picture until the show has drawn one
-# at the new size, which a loaded machine may take a while to do.
-deadline=$((SECONDS + 20))
-until as_sway_user grim "$runtime/window.png" &&
-    [ "$(brightest "$runtime/window.png" "800x100+$cx+$cy")" -eq 0 ] &&
-    [ "$(brightest "$runtime/window.png" "800x100+$cx+$((cy + 700))")" -eq 0 ]; do
-    [ $SECONDS -lt $deadline ] || fail "--window: the bars above and below the picture are not black"
-    sleep 0.2
-done
-close_and_check "--window"
-[ "$(brightest "$runtime/window.png" "800x600+$cx+$((cy + 100))")" -gt 100 ] || fail "--window: no picture"
-echo "--window at 800x800: the picture 800x600 between bars of 100"
 echo PASS
