@@ -86,7 +86,9 @@ id=$(wait_for_window "Moravelle VII" 20)
 wait_for_music 1
 kill -0 "$show_pid" 2>/dev/null || fail "window destroyed: the show ended before its window was destroyed"
 xdotool windowclose "$id"
-check_end "window destroyed" 3
+# Its end goes through X's error path and gives the screen back, which a
+# loaded X server slows: 3 s were once not enough in the whole suite.
+check_end "window destroyed" 10
 # The disk driver's own notice aside, stderr stays empty.
 grep -v -e '^CRITICAL: You are using the SDL disk i/o audio driver!$' -e '^CRITICAL:  Writing to file \[' \
     "$scratch/stderr.txt" && fail "window destroyed: the show wrote to stderr"
