@@ -7,6 +7,8 @@
 #include "shell/gl_window.h"
 #include "shell/schedule.h"
 
+#include "bench_stats.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -30,11 +34,6 @@ std::uint32_t benchTicks() {
 // The show's schedule without its scenes: cleared frames until the end.
 bool emptySchedule(unsigned t) {
     return t <= showEndMs;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double msSince(Clock::time_point start) {

@@ -9,6 +9,8 @@
 #include "effects/model_scene.h"
 #include "support/show_gl_state.h"
 
+#include "bench_stats.h"
+
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdio>
@@ -19,16 +21,8 @@
 
 namespace {
 
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using bench::cpuMs;
+using bench::median;
 
 // One row of the table: CPU ms of each frame's step, collected over the run.
 struct Step {

@@ -14,6 +14,8 @@
 #include "platform/live/stage.h"
 #include "platform/offscreen_context.h"
 
+#include "bench_stats.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <algorithm>
@@ -26,6 +28,9 @@
 
 namespace {
 
+using bench::cpuMs;
+using bench::median;
+
 struct Size {
     int width;
     int height;
@@ -35,17 +40,6 @@ double wallMs() {
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // A width x height colour framebuffer, filled with one colour.
