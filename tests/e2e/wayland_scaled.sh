@@ -5,6 +5,8 @@
 # - on a HiDPI output (1920x1080 at scale 2) with SDL's Wayland driver: the
 #   same, drawn at the output's own pixels (as sharp as the still scaled
 #   straight to 1440x1080); through Xwayland the aspect is kept too;
+# - --window, resized to 800x800: the picture 800x600, centred, bars above and
+#   below.
 # Each show ends on the compositor's close request with status 0.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
@@ -82,4 +84,54 @@ done
 echo "HiDPI, Xwayland: the picture between black bars"
 stop_display
 
+# --window, floated and resized to 800x800 by the compositor (without its
+# border and title, which sway counts in the size).
+start_sway 1920x1080
+SDL_VIDEODRIVER=wayland start_show_with_clock --window
+wait_for_music 1
+as_sway_user swaymsg '[title="Moravelle VII"] floating enable, border none, resize set 800 800, move position 100 100' >/dev/null ||
+    fail "--window: sway did not resize the window"
+asked=$EPOCHREALTIME
+# The window's content on the output as sway reports it: WxH+X+Y.
+window_content() {
+    as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
+        local $/; my @todo = (decode_json(<STDIN>));
+        while (my $n = shift @todo) {
+            if (($n->{name} // "") eq "Moravelle VII") {
+                my ($r, $w) = ($n->{rect}, $n->{window_rect});
+                print "$w->{width}x$w->{height}+", $r->{x} + $w->{x}, "+", $r->{y} + $w->{y}, "\n"; last;
+            }
+            push @todo, @{$n->{nodes}}, @{$n->{floating_nodes}};
+        }'
+}
+# sway's tree has the asked size and place at once, but the old border (with
+# its title bar) until it has carried the change out: once the window has
+# drawn a frame at the new size, or after its 200 ms wait for one. Until then
+# it puts the content 25 pixels too low.
+deadline=$((SECONDS + 20))
+until [ "$(window_content)" = 800x800+100+100 ]; do
+    [ $SECONDS -lt $deadline ] || fail "--window: sway puts the window's content at $(window_content), not 800x800+100+100"
+    sleep 0.2
+done
+# The compositor shows the window's last picture until the show has drawn one
+# at the new size, which a loaded machine may take a while to do.
+placed=$EPOCHREALTIME shots=0 above="" below=""
+bars_black() {
+    as_sway_user grim "$runtime/window.png" || return 1
+    shots=$((shots + 1))
+    above=$(brightest "$runtime/window.png" 800x100+100+100)
+    below=$(brightest "$runtime/window.png" 800x100+100+800)
+    [ "$above" -eq 0 ] && [ "$below" -eq 0 ]
+}
+deadline=$((SECONDS + 20))
+until bars_black; do
+    [ $SECONDS -lt $deadline ] ||
+        fail "--window: the bars above and below the picture are not black (brightest $above above, $below below, in $shots screenshots)"
+    sleep 0.2
+done
+black=$EPOCHREALTIME
+close_and_check "--window"
+[ "$(brightest "$runtime/window.png" 800x600+100+200)" -gt 100 ] || fail "--window: no picture"
+perl -e 'printf "--window at 800x800: the picture 800x600 between bars of 100 (placed by sway in %.1f s, the bars black %.1f s later, in screenshot %d)\n", $ARGV[1] - $ARGV[0], $ARGV[2] - $ARGV[1], $ARGV[3]' \
+    "$asked" "$placed" "$black" "$shots"
 echo PASS
