@@ -89,6 +89,12 @@ double rms(const std::vector<float>& x, long from, long to) {
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
+// How well a block matches, and the lags at its start and end.
+struct Fit {
+    double correlation;
+    long startLag, endLag;
+};
+
 // A block that does not match at one lag is compared again with the lag
 // moving through it: PipeWire's rate matching can move the lag by a few
 // milliseconds within one second, gradually, which a listener does not hear.
@@ -98,8 +104,8 @@ double rms(const std::vector<float>& x, long from, long to) {
 constexpr int warpSegments = 8;
 
 // The block from track frame `from` compared with the recording along such a
-// bending lag, near `around`; its last point's lag goes to `endLag`.
-double warpedCorrelation(const Signals& s, long from, long around, long& endLag) {
+// bending lag, near `around`.
+Fit warpedFit(const Signals& s, long from, long around) {
     const long segment = blockFrames / warpSegments;
     long lags[warpSegments + 1];
     for (int k = 0; k <= warpSegments; ++k) {
@@ -110,7 +116,6 @@ double warpedCorrelation(const Signals& s, long from, long around, long& endLag)
                       ? (k > 0 ? lags[k - 1] : around)
                       : bestLag(s, around - nearReach, around + nearReach, lo, hi);
     }
-    endLag = lags[warpSegments];
     double ab = 0, aa = 0, bb = 0;
     const long size = static_cast<long>(s.rec.size());
     for (long i = from; i < from + warpSegments * segment; ++i) {
@@ -124,34 +129,54 @@ double warpedCorrelation(const Signals& s, long from, long around, long& endLag)
         aa += s.track[i] * s.track[i];
         bb += y * y;
     }
-    return (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+    return {(aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0, lags[0], lags[warpSegments]};
 }
 
-// The block from track frame `from` cut in two at the best of the segment
-// boundaries, each part at its own best lag near `around`: a lag that moves at
-// one moment inside a second is judged as one that moves between two seconds,
-// by the drift limit (a stretch of silence is a dropout either way). The later
-// part's lag goes to `endLag`.
-double splitCorrelation(const Signals& s, long from, long around, long& endLag) {
-    const long segment = blockFrames / warpSegments, to = from + blockFrames;
-    double best = -2;
-    for (int k = 1; k < warpSegments; ++k) {
-        const long cut = from + k * segment;
-        const long early = bestLag(s, around - nearReach, around + nearReach, from, cut);
-        const long late = bestLag(s, around - nearReach, around + nearReach, cut, to);
-        double ab = 0, aa = 0, bb = 0;
-        const long size = static_cast<long>(s.rec.size());
-        for (long i = from; i < to; ++i) {
-            const long j = i + (i < cut ? early : late);
-            const double y = (j >= 0 && j < size) ? s.rec[j] : 0.0;
-            ab += s.track[i] * y;
-            aa += s.track[i] * s.track[i];
-            bb += y * y;
+// The block from track frame `from` cut in two at the frame where the lag
+// steps, each part at its own lag: a lag that moves at one moment inside a
+// second (a server that played a moment of silence, or skipped a moment) is
+// judged as one that moves between two seconds, by the drift limit, and the
+// silence in between by the dropout limit. The lags tried are `around`,
+// `before` (the lag of the block before) and those of the block's segments
+// near either; every cut between two of them is tried.
+Fit splitFit(const Signals& s, long from, long around, long before) {
+    const long segment = blockFrames / warpSegments, size = static_cast<long>(s.rec.size());
+    std::vector<long> lags{around};
+    if (before != around)
+        lags.push_back(before);
+    for (const long centre : {around, before})
+        for (int k = 0; k < warpSegments; ++k) {
+            const long lag = bestLag(s, centre - nearReach, centre + nearReach, from + k * segment,
+                                     from + (k + 1) * segment);
+            if (std::find(lags.begin(), lags.end(), lag) == lags.end())
+                lags.push_back(lag);
         }
-        const double c = (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
-        if (c > best)
-            best = c, endLag = late;
+    // For each lag, the running sums of track times recording and of
+    // recording squared over the block's first n frames.
+    double aa = 0;
+    for (long i = from; i < from + blockFrames; ++i)
+        aa += s.track[i] * s.track[i];
+    std::vector<std::vector<double>> ab(lags.size()), bb(lags.size());
+    for (std::size_t l = 0; l < lags.size(); ++l) {
+        ab[l].assign(blockFrames + 1, 0.0);
+        bb[l].assign(blockFrames + 1, 0.0);
+        for (long n = 0; n < blockFrames; ++n) {
+            const long j = from + n + lags[l];
+            const double y = (j >= 0 && j < size) ? s.rec[j] : 0.0;
+            ab[l][n + 1] = ab[l][n] + s.track[from + n] * y;
+            bb[l][n + 1] = bb[l][n] + y * y;
+        }
     }
+    Fit best{-2, around, around};
+    for (std::size_t e = 0; e < lags.size(); ++e)
+        for (std::size_t l = 0; l < lags.size(); ++l)
+            for (long cut = 0; cut <= blockFrames; ++cut) {
+                const double abSum = ab[e][cut] + ab[l][blockFrames] - ab[l][cut];
+                const double bbSum = bb[e][cut] + bb[l][blockFrames] - bb[l][cut];
+                const double c = (aa > 0 && bbSum > 0) ? abSum / std::sqrt(aa * bbSum) : 0.0;
+                if (c > best.correlation)
+                    best = {c, lags[e], lags[l]};
+            }
     return best;
 }
 
@@ -167,8 +192,10 @@ void findDropouts(const std::vector<float>& track, const std::vector<float>& rec
                   Match& match) {
     const long minRun = std::lround(std::ceil(dropoutMs * rate / 1000.0));
     const long recSize = static_cast<long>(rec.size());
-    // Runs are aligned by the lag of the last block that matched, before them.
-    long lag = match.blocks.front().lag;
+    // Runs are aligned by the lag of the last block that matched, before them,
+    // at that block's start: where the lag steps within a block, a run of
+    // silence is where the step begins.
+    long lag = match.blocks.front().startLag;
     const long from = match.trackStart + lag;
     std::size_t block = 0;
     for (long i = std::max(0L, from); i < recSize;) {
@@ -183,7 +210,7 @@ void findDropouts(const std::vector<float>& track, const std::vector<float>& rec
                match.blocks[block + 1].trackFrame + match.blocks[block + 1].lag <= i) {
             ++block;
             if (match.blocks[block].correlation >= minCorrelation)
-                lag = match.blocks[block].lag;
+                lag = match.blocks[block].startLag;
         }
         const long trackFrom = std::max(match.trackStart, i - lag + alignSlack);
         const long trackTo = std::min(showEnd, i + run - lag - alignSlack);
@@ -238,7 +265,7 @@ Match matchRecording(const std::vector<float>& track, const std::vector<float>& 
     for (long from = match.trackStart; from + blockFrames <= end; from += blockFrames) {
         if (rms(track, from, from + blockFrames) < silentRms)
             continue;
-        Block block{from, 0, -2};
+        Block block{from, 0, 0, -2};
         for (long reach : {nearReach, farReach}) {
             const long found = bestLag(s, lag - reach, lag + reach, from, from + blockFrames);
             const double c = correlation(track, recording, found, from, from + blockFrames);
@@ -247,13 +274,12 @@ Match matchRecording(const std::vector<float>& track, const std::vector<float>& 
             if (block.correlation >= minCorrelation)
                 break;
         }
-        for (auto compare : {warpedCorrelation, splitCorrelation}) {
-            if (block.correlation >= minCorrelation)
-                break;
-            long endLag = block.lag;
-            const double c = compare(s, from, block.lag, endLag);
-            if (c > block.correlation)
-                block.correlation = c, block.lag = endLag;
+        block.startLag = block.lag;
+        for (int way = 0; way < 2 && block.correlation < minCorrelation; ++way) {
+            const Fit fit =
+                way == 0 ? warpedFit(s, from, block.lag) : splitFit(s, from, block.lag, lag);
+            if (fit.correlation > block.correlation)
+                block = {from, fit.endLag, fit.startLag, fit.correlation};
         }
         lag = block.lag;
         match.blocks.push_back(block);

@@ -34,7 +34,9 @@ std::vector<float> readMonoFile(const char* path);
 // One second of the track where it sounds, matched in the recording.
 struct Block {
     long trackFrame;    // the block's first frame in the track
-    long lag;           // recording frame minus track frame at the best match
+    long lag;           // recording frame minus track frame at the best match (where
+                        // the lag moves within the block: at its end)
+    long startLag;      // the lag at the block's start
     double correlation; // normalised cross-correlation at that lag (or, where one
                         // lag did not match, along a lag moving through it or in two
                         // parts at their own lags), -1..1

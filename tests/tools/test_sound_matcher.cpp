@@ -1,7 +1,8 @@
 // The recording check of the sound-server test, on recordings made here of a
-// track made here: a clean copy, a slow server drift and a server catching up
-// within one second pass; a gap, a drift
-// the eye can tell and a wrong sound fail, each for its own reason.
+// track made here: a clean copy, a slow server drift, a server catching up
+// within one second and a moment of silence under the dropout limit pass; a
+// gap, a drift the eye can tell and a wrong sound fail, each for its own
+// reason.
 #include "tools/sound_matcher.h"
 
 #include <gtest/gtest.h>
@@ -137,11 +138,10 @@ TEST(SoundMatch, JudgesRecordingsAsAListener) {
         // The lags are those of whole seconds: the first and the last are 60
         // of the track's 62 s apart, so they see 60/62 of its drift.
         {"server drift of 5 ms", drift(5), 4.8, 0, {}},
-        {"gap of 10 ms",
-         gap(20.3, 441),
-         10,
-         10,
-         {"the second at 20 s", "a dropout of 10.0 ms at 20.30 s"}},
+        {"gap of 10 ms", gap(20.3, 441), 10, 10, {"a dropout of 10.0 ms at 20.30 s"}},
+        // An underrun of one 256-frame cycle of a 48 kHz server, through its
+        // resampler: 4.7 ms of digital silence, the music on after it.
+        {"silence of 4.7 ms within one second", gap(44.3, 207), 4.7, 0, {}},
         // 10 ms of silence, the first 4.5 of them the track's own: still a gap.
         {"gap ending the track's own silence",
          gap(16.0 - silenceFrames / rate, 441 - silenceFrames),

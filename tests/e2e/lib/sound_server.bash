@@ -9,6 +9,10 @@ sound_pids=()  # the server's processes, in start order
 helper_pids=() # recorder and busy processes
 unset SDL_AUDIODRIVER PULSE_SERVER PIPEWIRE_REMOTE
 export XDG_RUNTIME_DIR=$sound_dir
+# The server's own settings and remembered state (WirePlumber keeps the default
+# sink and each application's stream there) start empty in every test, rather
+# than coming from the user's home or an earlier run.
+export XDG_CONFIG_HOME=$sound_dir/config XDG_STATE_HOME=$sound_dir/state
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$sound_dir/bus
 
 # Ends what the test started, the show first, then its helpers, then the server.
@@ -36,7 +40,8 @@ stop_helpers() {
 
 # Starts D-Bus, PipeWire, WirePlumber and the PulseAudio service, then makes a
 # null sink named "show" at 44100 Hz the default sink. Fails the test if the
-# server does not answer within 10 s.
+# server is not ready within 30 s: on a loaded machine its start alone has
+# taken over 10 s.
 start_sound_server() {
     dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$sound_dir/dbus.log" 2>&1 &
     sound_pids+=($!)
@@ -46,9 +51,9 @@ start_sound_server() {
     sound_pids+=($!)
     pipewire-pulse >"$sound_dir/pipewire-pulse.log" 2>&1 &
     sound_pids+=($!)
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + 30))
     until pactl info >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || fail "the sound server did not start: $(tail -n 3 "$sound_dir"/*.log)"
+        [ $SECONDS -lt $deadline ] || fail "the sound server did not start within 30 s: $(tail -n 3 "$sound_dir"/*.log)"
         sleep 0.1
     done
     pactl load-module module-null-sink sink_name=show rate=44100 >/dev/null ||
@@ -56,7 +61,7 @@ start_sound_server() {
     # The sink appears, and WirePlumber picks up the new default, a moment
     # later: until then, a loaded machine's server may refuse the default.
     until pactl set-default-sink show 2>/dev/null && pactl info | grep -q '^Default Sink: show$'; do
-        [ $SECONDS -lt $deadline ] || fail "the null sink did not become the default"
+        [ $SECONDS -lt $deadline ] || fail "the null sink did not become the default within 30 s"
         sleep 0.1
     done
 }
