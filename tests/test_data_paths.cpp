@@ -20,23 +20,22 @@ namespace {
 
 struct PathCase {
     const char* what;
-    const char* reason;      // the words of a reading loader's debug line
-    const char* musicReason; // the music's: it streams, whatever the size
+    const char* reason; // the words of the loader's debug line
     std::function<void(const std::string& path)> make;
 };
 
 const PathCase pathCases[] = {
-    {"directory of 300 files", "not a regular file", "not a regular file",
+    {"directory of 300 files", "not a regular file",
      [](const std::string& path) {
          std::filesystem::create_directory(path);
          for (int i = 0; i < 300; ++i)
              std::ofstream(path + "/file" + std::to_string(i)) << i;
      }},
-    {"FIFO with no writer", "not a regular file", "not a regular file",
+    {"FIFO with no writer", "not a regular file",
      [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-    {"link to /dev/zero", "not a regular file", "not a regular file",
+    {"link to /dev/zero", "not a regular file",
      [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
-    {"sparse file of 2 GiB", "larger than 1 GiB", "not an Ogg file",
+    {"sparse file of 2 GiB", "larger than 1 GiB",
      [](const std::string& path) {
          std::ofstream{path};
          ASSERT_EQ(truncate(path.c_str(), std::int64_t{2} << 30), 0);
@@ -90,7 +89,7 @@ TEST(DataPaths, MusicDoesNotOpenWithAReason) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(platform::PlaybackStream::open(path.c_str()));
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, path + ": music not played, " + c.musicReason + "\n");
+        EXPECT_EQ(err, path + ": music not played, " + c.reason + "\n");
     });
 }
 

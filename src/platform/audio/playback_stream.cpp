@@ -20,6 +20,11 @@
 namespace platform {
 
 struct PlaybackStream::Decoder {
+    // The whole file, read at the opening: decoding runs on the audio thread,
+    // which must never wait on the disk (a page of the file dropped from the
+    // cache would cost a read, and a read on a busy machine can outlast the
+    // sound buffered ahead).
+    std::vector<unsigned char> bytes;
     OggVorbis_File file{};
     bool fileOpen = false;
     // The converter takes the samples of links with this rate and channel count.
@@ -102,16 +107,25 @@ void reportNotPlayed(const char* path, const std::string& reason) {
 
 std::unique_ptr<PlaybackStream> PlaybackStream::open(const char* path) {
     FileProblem problem = FileProblem::none;
-    std::FILE* file = openRegularFile(path, problem);
-    if (!file) {
+    std::unique_ptr<PlaybackStream> stream(new PlaybackStream);
+    stream->decoder = std::make_unique<Decoder>();
+    Decoder& d = *stream->decoder;
+    d.bytes = readWholeFile(path, problem);
+    if (problem != FileProblem::none) {
         // A missing file needs no more words than the message box gives.
         if (problem != FileProblem::missing)
             reportNotPlayed(path, describeFileProblem(problem));
         return nullptr;
     }
-    std::unique_ptr<PlaybackStream> stream(new PlaybackStream);
-    stream->decoder = std::make_unique<Decoder>();
-    Decoder& d = *stream->decoder;
+    if (d.bytes.empty()) {
+        reportNotPlayed(path, "the file is empty");
+        return nullptr;
+    }
+    std::FILE* file = fmemopen(d.bytes.data(), d.bytes.size(), "rb");
+    if (!file) {
+        reportNotPlayed(path, describeFileProblem(FileProblem::outOfMemory));
+        return nullptr;
+    }
     if (ov_open_callbacks(file, &d.file, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
         reportNotPlayed(path, foreignOggReason(file));
         std::fclose(file); // vorbisfile leaves a file it refused open
