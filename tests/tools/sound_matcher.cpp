@@ -28,6 +28,12 @@ constexpr double silentRms = 1e-3;
 // second), so a run of the track's own silence can show a few frames longer.
 constexpr long alignSlack = 2 * 44100 / 1000;
 
+// The normalised correlation from the sums of products ab and of squares aa
+// and bb; 0 when either side is silent.
+double normalised(double ab, double aa, double bb) {
+    return (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
 // Normalised cross-correlation of a[from, to) with b[from + lag, to + lag);
 // frames outside b count as silence.
 double correlation(const std::vector<float>& a, const std::vector<float>& b, long lag, long from,
@@ -41,7 +47,7 @@ double correlation(const std::vector<float>& a, const std::vector<float>& b, lon
         aa += a[i] * a[i];
         bb += y * y;
     }
-    return (aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0;
+    return normalised(ab, aa, bb);
 }
 
 std::vector<float> averaged(const std::vector<float>& x) {
@@ -129,7 +135,7 @@ Fit warpedFit(const Signals& s, long from, long around) {
         aa += s.track[i] * s.track[i];
         bb += y * y;
     }
-    return {(aa > 0 && bb > 0) ? ab / std::sqrt(aa * bb) : 0.0, lags[0], lags[warpSegments]};
+    return {normalised(ab, aa, bb), lags[0], lags[warpSegments]};
 }
 
 // The block from track frame `from` cut in two at the frame where the lag
@@ -173,7 +179,7 @@ Fit splitFit(const Signals& s, long from, long around, long before) {
             for (long cut = 0; cut <= blockFrames; ++cut) {
                 const double abSum = ab[e][cut] + ab[l][blockFrames] - ab[l][cut];
                 const double bbSum = bb[e][cut] + bb[l][blockFrames] - bb[l][cut];
-                const double c = (aa > 0 && bbSum > 0) ? abSum / std::sqrt(aa * bbSum) : 0.0;
+                const double c = normalised(abSum, aa, bbSum);
                 if (c > best.correlation)
                     best = {c, lags[e], lags[l]};
             }
@@ -186,8 +192,9 @@ long firstSound(const std::vector<float>& x) {
 }
 
 // The longest run of digital silence in the recording, within the show, where
-// the track at the same moment (aligned by the lag of the block the run falls
-// in, give or take alignSlack at each end) is not all silence.
+// the track at the same moment (aligned by the lag at the start of the last
+// matched block before the run, give or take alignSlack at each end) is not
+// all silence.
 void findDropouts(const std::vector<float>& track, const std::vector<float>& rec, long showEnd,
                   Match& match) {
     const long minRun = std::lround(std::ceil(dropoutMs * rate / 1000.0));

@@ -40,8 +40,8 @@ stop_helpers() {
 
 # Starts D-Bus, PipeWire, WirePlumber and the PulseAudio service, then makes a
 # null sink named "show" at 44100 Hz the default sink. Fails the test if the
-# server is not ready within 30 s: on a loaded machine its start alone has
-# taken over 10 s.
+# server is not ready within 30 s: on a loaded machine the null sink has
+# taken over 10 s to become the default.
 start_sound_server() {
     dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$sound_dir/dbus.log" 2>&1 &
     sound_pids+=($!)
