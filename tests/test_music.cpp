@@ -229,11 +229,18 @@ TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {
     openMusicStream(track.c_str());
     ASSERT_NE(musicStream, 0u);
     playMusic(1.5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
+    // The spectrum follows what is heard, a little over a device buffer after
+    // the music was mixed; the disk driver plays in real time, so wait for it
+    // (up to 10 s on a loaded machine). The track's tones are all below bin 256.
+    const auto lowBinsSound = [] {
+        return std::any_of(SpectrumBuffer, SpectrumBuffer + 256, [](float v) { return v > 0.01f; });
+    };
+    for (int wait = 0; wait < 200 && !(getMusicSpectrum(SpectrumBuffer) == 1024u && lowBinsSound());
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(getMusicSpectrum(SpectrumBuffer), 1024u);
-    EXPECT_TRUE(
-        std::any_of(SpectrumBuffer, SpectrumBuffer + 256, [](float v) { return v > 0.01f; }));
+    EXPECT_TRUE(lowBinsSound());
     EXPECT_TRUE(std::all_of(SpectrumBuffer + 256, SpectrumBuffer + 1024,
                             [](float v) { return v == 0.0f; }));
 

@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/sound_server.bash"
 
+# What the build wrote reaches the disk before the measure starts.
+sync
 start_sound_server
 start_recording
 for i in 1 2; do

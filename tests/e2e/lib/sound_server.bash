@@ -4,7 +4,12 @@
 # common.bash; the show started then finds the server as SDL does on a desktop
 # (SDL_AUDIODRIVER unset, the server's socket in $XDG_RUNTIME_DIR).
 
-sound_dir=$(mktemp -d "${TMPDIR:-/tmp}/moravelle7-sound.XXXXXX")
+# In memory (/dev/shm) where there is one: the recorder and the server write
+# their files there, and a disk still busy writing back what earlier programs
+# wrote has held the recorder up for seconds.
+shm_dir=/dev/shm
+[ -d "$shm_dir" ] && [ -w "$shm_dir" ] || shm_dir=${TMPDIR:-/tmp}
+sound_dir=$(mktemp -d "$shm_dir/moravelle7-sound.XXXXXX")
 sound_pids=()  # the server's processes, in start order
 helper_pids=() # recorder and busy processes
 unset SDL_AUDIODRIVER PULSE_SERVER PIPEWIRE_REMOTE
