@@ -116,7 +116,7 @@ TEST(PlaybackStream, PlayedSamplesEndFramesBackBehindTheNewest) {
 
 TEST(PlaybackStream, MissingOrForeignFileDoesNotOpen) {
     EXPECT_FALSE(platform::PlaybackStream::open("/nonexistent/vorn.ogg"));
-    const std::string notOgg = testing::TempDir() + "not_ogg.ogg";
+    const std::string notOgg = scratchPath("not_ogg.ogg");
     std::ofstream(notOgg) << "this is not an Ogg Vorbis file";
     EXPECT_FALSE(platform::PlaybackStream::open(notOgg.c_str()));
 }
@@ -150,7 +150,7 @@ TEST(PlaybackStream, ChainedLinksPlayEachAtItsOwnRateAndChannels) {
     const std::string second = makeOggFixture("link-mono", 1.5, tone(22050), 22050, 1);
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
-    const std::string joined = testing::TempDir() + "joined.ogg";
+    const std::string joined = scratchPath("joined.ogg");
     {
         std::ofstream out(joined, std::ios::binary);
         out << std::ifstream(first, std::ios::binary).rdbuf()
@@ -180,16 +180,15 @@ TEST(PlaybackStream, ChainedLinksPlayEachAtItsOwnRateAndChannels) {
 }
 
 TEST(PlaybackStream, OtherOggCodecsAreNamedOnTheDebugOutput) {
-    const std::string dir = testing::TempDir();
     auto encode = [&](const std::string& name, const std::string& codec) {
-        const std::string path = dir + name;
+        const std::string path = scratchPath(name);
         const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
                                     "sine=frequency=440:duration=0.5 -c:a " +
                                     codec + " -f ogg '" + path + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return path;
     };
-    const std::string empty = dir + "empty.ogg";
+    const std::string empty = scratchPath("empty.ogg");
     std::ofstream{empty};
     const struct {
         std::string path;
@@ -214,7 +213,7 @@ TEST(Music, PlayFromOneAndAHalfSecondsOnTheDevice) {
     unsetenv("DISPLAY"); // message boxes go to stderr only
     const std::string track = makeOggFixture("sweep_device", 3.0, sweepSample);
     ASSERT_FALSE(track.empty());
-    const std::string output = testing::TempDir() + "music_disk_output.raw";
+    const std::string output = scratchPath("music_disk_output.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
 

@@ -17,14 +17,18 @@ void putLE(std::ofstream& out, std::uint32_t value, int bytes) {
 
 } // namespace
 
-std::string makeOggFixture(const std::string& name, double seconds,
-                           const std::function<double(std::int64_t, int)>& sample, int rate,
-                           int channels) {
+std::string scratchPath(const std::string& name) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("moravelle7-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    const std::string wav = (dir / (name + ".wav")).string();
-    const std::string ogg = (dir / (name + ".ogg")).string();
+    return (dir / name).string();
+}
+
+std::string makeOggFixture(const std::string& name, double seconds,
+                           const std::function<double(std::int64_t, int)>& sample, int rate,
+                           int channels) {
+    const std::string wav = scratchPath(name + ".wav");
+    const std::string ogg = scratchPath(name + ".ogg");
     const auto frames = static_cast<std::uint32_t>(seconds * rate);
     const auto frameBytes = static_cast<std::uint32_t>(2 * channels);
     {
