@@ -44,7 +44,15 @@ int main(int argc, char** argv) {
     const pa_sample_spec format{PA_SAMPLE_S16LE, rate, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = blockFrames * 4;
+    // The server runs its whole graph at the shortest latency a stream asks
+    // for. 30 ms fragments, longer than the latency the show's own stream asks
+    // (about 26 ms), leave that pace to the show, as on a desktop where only
+    // the show plays. (10 ms fragments ran the graph in 5.3 ms cycles, and a
+    // stall of the server's thread longer than one cycle, which a loaded
+    // virtual machine shows now and then, dropped a cycle of the show's sound.)
+    // The sound's timing is read at that grain: a show whose music was
+    // measured 2-7 ms late with 10 ms fragments measures 18-33 ms late.
+    attr.fragsize = 3 * blockFrames * 4;
     int error = 0;
     pa_simple* source = pa_simple_new(nullptr, "sound_recorder", PA_STREAM_RECORD, argv[1],
                                       "monitor", &format, nullptr, &attr, &error);
