@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     // stall of the server's thread longer than one cycle, which a loaded
     // virtual machine shows now and then, dropped a cycle of the show's sound.)
     // The sound's timing is read at that grain: a show whose music was
-    // measured 2-7 ms late with 10 ms fragments measures 18-33 ms late.
+    // measured 2-7 ms late with 10 ms fragments measures 8-33 ms late.
     attr.fragsize = 3 * blockFrames * 4;
     int error = 0;
     pa_simple* source = pa_simple_new(nullptr, "sound_recorder", PA_STREAM_RECORD, argv[1],
