@@ -67,9 +67,13 @@ stop_display() {
 # Starts the show in the scratch directory with options $@; its stderr goes to
 # $scratch/stderr.txt. SIGINT is set back to its default, as for a show started
 # from a terminal: a background job of a non-interactive shell starts with it
-# ignored.
+# ignored. On the test's own X server the screen refreshes at 60 Hz
+# (tests/e2e/lib/screen_refresh.c), as a viewer's screen does.
 start_show() {
-    (cd "$scratch" && exec env --default-signal=INT "$build_dir/moravelle7" "$@" 2>"$scratch/stderr.txt") &
+    local preload=${LD_PRELOAD:-}
+    [ -z "$xvfb_pid" ] || preload="${preload:+$preload }$build_dir/tests/screen_refresh.so"
+    (cd "$scratch" && LD_PRELOAD=$preload exec env --default-signal=INT "$build_dir/moravelle7" "$@" \
+        2>"$scratch/stderr.txt") &
     show_pid=$!
 }
 

@@ -1,0 +1,36 @@
+/* Preloaded into the show by the end-to-end tests on Xvfb (LD_PRELOAD): a
+   screen that refreshes 60 times a second. Xvfb shows each swapped frame at
+   once, so a show there draws as fast as the cores let it (some 140 frames a
+   second alone on llvmpipe) and takes them from every test beside it; a
+   viewer's screen, or the Wayland compositor of the tests, holds the next
+   swap until its next refresh. The show itself is unchanged: its loop still
+   draws the next frame as soon as the swap returns. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <time.h>
+
+#define REFRESH_NS 16666667L /* 1/60 s */
+
+static struct timespec next_refresh;
+
+static long long nanoseconds(const struct timespec* t) {
+    return (long long)t->tv_sec * 1000000000LL + t->tv_nsec;
+}
+
+void SDL_GL_SwapWindow(void* window) {
+    static void (*swap)(void*);
+    if (!swap)
+        swap = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    swap(window);
+    /* A frame that took longer than a refresh is shown at once and starts
+       the count again, as on a screen that keeps no backlog. */
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (nanoseconds(&next_refresh) > nanoseconds(&now))
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_refresh, NULL);
+    else
+        next_refresh = now;
+    long long next = nanoseconds(&next_refresh) + REFRESH_NS;
+    next_refresh.tv_sec = next / 1000000000LL;
+    next_refresh.tv_nsec = next % 1000000000LL;
+}
