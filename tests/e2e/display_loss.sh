@@ -4,8 +4,6 @@
 # one of its kind) names the lost display, and no process of it is left.
 source "$(dirname "$0")/lib/common.bash"
 
-cc -shared -fPIC -o "$scratch/stop_at_teardown.so" "$(dirname "$0")/lib/stop_at_teardown.c" -ldl ||
-    fail "cannot build the teardown stopper"
 export SDL_AUDIODRIVER=dummy
 
 # Kills the X server and checks how the show ends. $1 names the moment; a
@@ -55,7 +53,7 @@ kill_display_and_check "mid-show" 2
 
 # During shutdown: Escape ends the show, which stops itself as its teardown
 # begins; the server goes while it is stopped there.
-LD_PRELOAD="$scratch/stop_at_teardown.so" start_show
+LD_PRELOAD="$build_dir/tests/stop_at_teardown.so" start_show
 id=$(wait_for_window "Moravelle VII" 20)
 sleep 1
 xdotool key --window "$id" Escape

@@ -14,8 +14,6 @@ source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/sway.bash"
 export SDL_AUDIODRIVER=dummy
-cc -shared -fPIC -o "$scratch/stop_at_teardown.so" "$(dirname "$0")/lib/stop_at_teardown.c" -ldl ||
-    fail "cannot build the teardown stopper"
 
 make_still_18_s
 
@@ -91,7 +89,7 @@ stop_compositor_and_check "compositor gone mid-show"
 # The compositor goes away during the show's teardown: SIGTERM ends the show
 # like a close, and the show stops itself as its teardown begins.
 start_sway 1920x1080
-LD_PRELOAD="$scratch/stop_at_teardown.so" start_show
+LD_PRELOAD="$build_dir/tests/stop_at_teardown.so" start_show
 wait_for_full_screen 1920x1080
 sleep 2
 kill -TERM "$show_pid"

@@ -9,13 +9,9 @@
 #include <dlfcn.h>
 #include <time.h>
 
-#define REFRESH_NS 16666667L /* 1/60 s */
+#define REFRESH_NS 16666667LL /* 1/60 s */
 
-static struct timespec next_refresh;
-
-static long long nanoseconds(const struct timespec* t) {
-    return (long long)t->tv_sec * 1000000000LL + t->tv_nsec;
-}
+static long long next_refresh; /* ns on CLOCK_MONOTONIC; 0 before the first swap */
 
 void SDL_GL_SwapWindow(void* window) {
     static void (*swap)(void*);
@@ -26,11 +22,12 @@ void SDL_GL_SwapWindow(void* window) {
        the count again, as on a screen that keeps no backlog. */
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    if (nanoseconds(&next_refresh) > nanoseconds(&now))
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_refresh, NULL);
-    else
-        next_refresh = now;
-    long long next = nanoseconds(&next_refresh) + REFRESH_NS;
-    next_refresh.tv_sec = next / 1000000000LL;
-    next_refresh.tv_nsec = next % 1000000000LL;
+    long long now_ns = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    if (next_refresh > now_ns) {
+        struct timespec at = {next_refresh / 1000000000LL, next_refresh % 1000000000LL};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, NULL);
+    } else {
+        next_refresh = now_ns;
+    }
+    next_refresh += REFRESH_NS;
 }
