@@ -62,7 +62,7 @@ bool timedScene(unsigned t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    GLWindow window(showWidth, showHeight, showBits, true, showTitle);
+    GLWindow window(designWidth, designHeight, showBits, true, showTitle);
     if (!window.opened()) {
         std::fprintf(stderr, "frame_times_bench: no OpenGL context\n");
         return 1;

@@ -140,8 +140,8 @@ TEST_F(RenderTargetTest, CreateSizesAZeroTextureAndLeavesItBound) {
         EXPECT_EQ(target.texHeight, c.texSize);
         EXPECT_EQ(target.maxU, c.maxU);
         EXPECT_EQ(target.maxV, c.maxV);
-        EXPECT_EQ(target.screenWidth, 800);
-        EXPECT_EQ(target.screenHeight, 600);
+        EXPECT_EQ(RenderTarget::screen().width, 800);
+        EXPECT_EQ(RenderTarget::screen().height, 600);
         GLint value = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
         EXPECT_EQ(static_cast<unsigned>(value), target.glName);

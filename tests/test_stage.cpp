@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::live::PictureRect;
+using platform::PictureRect;
 
 struct FitCase {
     int drawableWidth, drawableHeight;
@@ -47,7 +47,7 @@ TEST(FitPicture, KeepsTheAspectAndCentres) {
     };
     for (const FitCase& c : cases) {
         const PictureRect r =
-            platform::live::fitPicture(1024, 768, c.drawableWidth, c.drawableHeight);
+            platform::fitPicture(1024, 768, c.drawableWidth, c.drawableHeight);
         EXPECT_EQ(r.x, c.expected.x) << c.drawableWidth << "x" << c.drawableHeight;
         EXPECT_EQ(r.y, c.expected.y) << c.drawableWidth << "x" << c.drawableHeight;
         EXPECT_EQ(r.width, c.expected.width) << c.drawableWidth << "x" << c.drawableHeight;

@@ -9,6 +9,7 @@
 #include "assets/data_files.h"
 #include "platform/file_bytes.h"
 #include "render/identity_matrices.h"
+#include "render/picture.h"
 
 #include <GL/gl.h>
 
@@ -125,7 +126,7 @@ void printText(double x, double y, double size, const char* text) {
         return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 1024, 0, 768, -1, 1);
+    glOrtho(0, designWidth, 0, designHeight, -1, 1);
     bindGlfFont(&font);
     const float s = static_cast<float>(size * 18);
     glScalef(s, s, s);

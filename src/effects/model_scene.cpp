@@ -44,19 +44,32 @@ namespace {
 // Scissor boxes are clipped to the window; this reaches past any window.
 constexpr GLsizei beyondWindow = 1 << 15;
 
+void scissor(const platform::PictureRect& box) {
+    glScissor(box.x, box.y, box.width, box.height);
+}
+
 // The glow's blur, with its clears held to the glow target's corner (the only
 // part of the buffer it reads back) instead of the whole window, then the
-// part of the whole-window clear that shows: the area outside the scene's
-// screen (sceneTarget's 800 x 600), cleared to the opaque black the blur
-// clears with.
-void blurGlow(RenderTarget& glowTarget, const RenderTarget& sceneTarget, float glowStrength) {
+// part of the whole-window clear that shows: the area around the scene's
+// screen (RenderTarget::screen()), cleared to the opaque black the blur clears
+// with.
+void blurGlow(RenderTarget& glowTarget, float glowStrength) {
+    const platform::PictureRect screen = RenderTarget::screen();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, glowTarget.width, glowTarget.height);
+    scissor({screen.x, screen.y, glowTarget.width, glowTarget.height});
     glowTarget.blur(3, 1, 1.0f, glowStrength);
-    glScissor(sceneTarget.screenWidth, 0, beyondWindow, beyondWindow);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(0, sceneTarget.screenHeight, sceneTarget.screenWidth, beyondWindow);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const int right = screen.x + screen.width, top = screen.y + screen.height;
+    const platform::PictureRect around[] = {
+        {right, 0, beyondWindow, beyondWindow},     // right of the screen
+        {screen.x, top, screen.width, beyondWindow}, // above it
+        {0, 0, screen.x, beyondWindow},              // left of it (the bars)
+        {screen.x, 0, screen.width, screen.y}};      // below it (the bars)
+    for (const platform::PictureRect& area : around) {
+        if (area.width <= 0 || area.height <= 0)
+            continue;
+        scissor(area);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -77,18 +90,15 @@ void glowReach(int lit0, int lit1, int texels, int screenSize, GLint& first, GLi
     end = std::min(screenSize, static_cast<int>(std::ceil((lit1 + 2.5) * pixelsPerTexel)));
 }
 
-struct ScissorBox {
-    GLint x = 0, y = 0;
-    GLsizei width = 0, height = 0;
-};
-
 // The part of the screen that the blurred glow, still in the frame buffer's
-// corner, can brighten: a glow texel that is black adds nothing, and most of
-// the glow is black around the model. An all-black glow gives an empty box.
-ScissorBox glowBox(const RenderTarget& glowTarget, const RenderTarget& sceneTarget) {
+// corner of the picture, can brighten: a glow texel that is black adds
+// nothing, and most of the glow is black around the model. An all-black glow
+// gives an empty box.
+platform::PictureRect glowBox(const RenderTarget& glowTarget) {
+    const platform::PictureRect screen = RenderTarget::screen();
     const int w = glowTarget.width, h = glowTarget.height;
     std::vector<unsigned char> texels(static_cast<std::size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glReadPixels(screen.x, screen.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -100,15 +110,13 @@ ScissorBox glowBox(const RenderTarget& glowTarget, const RenderTarget& sceneTarg
                 y1 = std::max(y1, y);
             }
         }
-    ScissorBox box;
+    platform::PictureRect box;
     if (x1 < 0)
         return box;
-    GLint right = 0, top = 0;
-    glowReach(x0, x1, w, sceneTarget.screenWidth, box.x, right);
-    glowReach(y0, y1, h, sceneTarget.screenHeight, box.y, top);
-    box.width = right - box.x;
-    box.height = top - box.y;
-    return box;
+    GLint left = 0, right = 0, bottom = 0, top = 0;
+    glowReach(x0, x1, w, screen.width, left, right);
+    glowReach(y0, y1, h, screen.height, bottom, top);
+    return {screen.x + left, screen.y + bottom, right - left, top - bottom};
 }
 
 } // namespace
@@ -126,15 +134,16 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
 
     sceneTarget.endCapture();
     sceneTarget.copyTo(glowTarget);
-    blurGlow(glowTarget, sceneTarget, glowStrength);
-    const ScissorBox glow = glowBox(glowTarget, sceneTarget);
+    blurGlow(glowTarget, glowStrength);
+    const platform::PictureRect glow = glowBox(glowTarget);
     // The copy and the blur overwrote only the glow target's corner of the
     // scene on screen; the captured scene is drawn back there alone (drawn
     // back 1:1, a texel gives exactly the pixel it was copied from).
+    const platform::PictureRect screen = RenderTarget::screen();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, glowTarget.width, glowTarget.height);
+    scissor({screen.x, screen.y, glowTarget.width, glowTarget.height});
     sceneTarget.draw();
-    glScissor(glow.x, glow.y, glow.width, glow.height);
+    scissor(glow);
     glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
     glPopMatrix();

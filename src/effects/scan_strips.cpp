@@ -2,6 +2,7 @@
 #include "effects/scan_strips.h"
 
 #include "effects/demo_rand.h"
+#include "render/picture.h"
 
 #include <GL/gl.h>
 
@@ -20,12 +21,14 @@ void drawScanStrips() {
     for (const float grey : greys) {
         // -1.000 to 0.999 in steps of 0.001.
         const float top = static_cast<float>((demoRand() % 2000) / 1000.0 - 1.0);
-        const float bottom = static_cast<float>(top - height);
+        // The rows of the design it covers, whatever the picture's scale.
+        const float bottom = snapToDesignRows(static_cast<float>(top - height));
+        const float snappedTop = snapToDesignRows(top);
         glColor4f(grey, grey, grey, 0.4f);
-        glVertex3f(-1.0f, top, depth);
+        glVertex3f(-1.0f, snappedTop, depth);
         glVertex3f(-1.0f, bottom, depth);
         glVertex3f(1.0f, bottom, depth);
-        glVertex3f(1.0f, top, depth);
+        glVertex3f(1.0f, snappedTop, depth);
     }
     glEnd();
 }

@@ -20,7 +20,7 @@ struct DemoObjects {
     std::optional<GLWrapper::Texture> finalTexture;
     std::optional<GLWrapper::Texture> envmapTexture;
     std::optional<GLWrapper::Texture> kelvoTexture;
-    std::optional<RenderTarget> sceneTarget; // 800 x 600
+    std::optional<RenderTarget> sceneTarget; // the screen: 800 x 600 at 1024 x 768
     std::optional<RenderTarget> glowTarget;  // 128 x 128
     StarField starFieldA{};
     StarField starFieldB{};

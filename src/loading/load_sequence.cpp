@@ -37,7 +37,7 @@ int runLoadSequence(PresentFunction present, bool& quitTaken) {
     setProgressCaption(o.progressBar, "Misc...");
     frame();
     frame();
-    o.sceneTarget.emplace(800, 600);
+    o.sceneTarget.emplace(RenderTarget::ofScreen());
     frame();
     o.glowTarget.emplace(128, 128);
     frame();

@@ -4,6 +4,7 @@
 #include "assets/glf_font.h"
 #include "effects/textured_quad.h"
 #include "render/identity_matrices.h"
+#include "render/picture.h"
 
 #include <GL/gl.h>
 
@@ -46,10 +47,12 @@ void drawProgressBar(ProgressBar* bar) {
         {{r, t}, {r, b}, {r + w, b}, {r + w, t}},       // right line
         {{l, t}, {l, b}, {l + fill, b}, {l + fill, t}}, // fill
     };
+    // Lines of about one and a half design pixels: on the design's pixel grid
+    // they keep their look at any scale.
     glBegin(GL_QUADS);
     for (const auto& quad : quads)
         for (const auto& v : quad)
-            glVertex3f(v[0], v[1], 0.0f);
+            glVertex3f(snapToDesignColumns(v[0]), snapToDesignRows(v[1]), 0.0f);
     glEnd();
     ++bar->count;
 }

@@ -8,6 +8,7 @@
 //                  context current and shows the window, in that order. It stops
 //                  at the first step that fails, keeps what was made, and says
 //                  which step that was.
+//   frameSize()    the size in pixels of the frame the show draws next.
 //   present()      shows the frame drawn since the previous call and handles at
 //                  most one waiting event; reports the quit message.
 //   postQuit()     queues the quit message.
@@ -31,10 +32,9 @@ struct PixelFormat {
 // The window the show asks for: width x height pixels, titled `title` (the
 // caller's string, kept until close). Full screen: the display is switched to
 // that size at `bits` per pixel, the window is borderless and the cursor
-// hidden; otherwise a bordered window of that client size. The show always
-// draws width x height pixels; where the window ends up another size (the live
-// backend: no such mode, full screen at the desktop's size, a resize), its
-// picture is scaled to fit with black bars.
+// hidden; otherwise a bordered window of that client size. Where the window
+// ends up another size (the live backend: no such mode, full screen at the
+// desktop's size, a resize), the show draws at the size frameSize() gives.
 struct Request {
     const char* title = nullptr;
     int width = 0;
@@ -65,6 +65,18 @@ struct OpenResult {
 };
 
 OpenResult open(const Request& request);
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size in pixels of the framebuffer the show draws its next frame into,
+// from a successful open() on: the window's drawable (which a resize, a
+// window manager or a scaled output may change between frames), or a
+// framebuffer of the backend's own that present() then brings to the window.
+// Each frame is drawn at one size: present() is where it may change.
+FrameSize frameSize();
 
 // Takes at most one waiting event. When it is the quit message, returns false
 // at once, nothing flushed or shown. Otherwise flushes GL, shows the frame and

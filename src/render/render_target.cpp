@@ -2,6 +2,8 @@
 // shifted-tap blur behind the model scene's glow.
 #include "render/render_target.h"
 
+#include "render/picture.h"
+
 #include <GL/gl.h>
 #include <cstddef>
 #include <vector>
@@ -28,8 +30,33 @@ void popMatrices() {
 
 } // namespace
 
-RenderTarget::RenderTarget(int width, int height) : screenWidth(800), screenHeight(600) {
+namespace {
+
+// The screen's size in pixels of the 1024 x 768 design.
+constexpr int screenDesignWidth = 800;
+constexpr int screenDesignHeight = 600;
+
+void setViewport(const platform::PictureRect& rect) {
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+} // namespace
+
+RenderTarget::RenderTarget(int width, int height) {
     create(width, height);
+}
+
+RenderTarget RenderTarget::ofScreen() {
+    const platform::PictureRect rect = screen();
+    RenderTarget target(rect.width, rect.height);
+    target.followsScreen = true;
+    return target;
+}
+
+platform::PictureRect RenderTarget::screen() {
+    const platform::PictureRect& picture = currentPicture().rect;
+    return {picture.x, picture.y, scaledPixels(screenDesignWidth),
+            scaledPixels(screenDesignHeight)};
 }
 
 int RenderTarget::textureSizeFor(int size) {
@@ -66,13 +93,24 @@ void RenderTarget::create(int width, int height) {
 }
 
 void RenderTarget::beginCapture() {
-    glViewport(0, 0, width, height);
+    const platform::PictureRect rect = screen();
+    if (followsScreen && (rect.width != width || rect.height != height)) {
+        // The texture of the old size is not kept.
+        glDeleteTextures(1, &glName);
+        create(rect.width, rect.height);
+    }
+    glViewport(rect.x, rect.y, width, height);
+}
+
+void RenderTarget::copyFromFrameBuffer(const platform::PictureRect& corner) const {
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, corner.x, corner.y, width, height);
 }
 
 void RenderTarget::endCapture() {
-    glBindTexture(GL_TEXTURE_2D, glName);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    glViewport(0, 0, screenWidth, screenHeight);
+    const platform::PictureRect rect = screen();
+    copyFromFrameBuffer(rect);
+    setViewport(rect);
 }
 
 void RenderTarget::drawScreenQuad(float dx, float dy, float dw, float dh) {
@@ -81,10 +119,11 @@ void RenderTarget::drawScreenQuad(float dx, float dy, float dw, float dh) {
     glDisable(GL_DEPTH_TEST);
     pushIdentityMatrices();
 
-    // Pixels of the 800 x 600 screen to normalised device units, in single
-    // precision throughout.
-    const float sw = static_cast<float>(screenWidth);
-    const float sh = static_cast<float>(screenHeight);
+    // Pixels of the screen to normalised device units, in single precision
+    // throughout.
+    const platform::PictureRect rect = screen();
+    const float sw = static_cast<float>(rect.width);
+    const float sh = static_cast<float>(rect.height);
     const float x0 = dx / sw * 2.0f - 1.0f;
     const float y0 = dy / sh * 2.0f - 1.0f;
     const float x1 = x0 + 2.0f + dw / sw * 2.0f;
@@ -119,12 +158,12 @@ void RenderTarget::drawAdditive(float r, float g, float b, float a) {
 }
 
 void RenderTarget::copyTo(RenderTarget& other) {
-    glViewport(0, 0, other.width, other.height);
+    const platform::PictureRect rect = screen();
+    glViewport(rect.x, rect.y, other.width, other.height);
     glDisable(GL_BLEND);
     drawScreenQuad(0.0f, 0.0f, 0.0f, 0.0f);
-    glBindTexture(GL_TEXTURE_2D, other.glName);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, other.width, other.height);
-    glViewport(0, 0, other.screenWidth, other.screenHeight);
+    other.copyFromFrameBuffer(rect);
+    setViewport(rect);
 }
 
 void RenderTarget::blurDirectional(int passes, int radius, float step, float strength, float dirX,
@@ -141,8 +180,9 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
 
     // `step` pixels in normalised device units, on the width for both axes.
     const float unit = (step + step) / static_cast<float>(width);
+    const platform::PictureRect rect = screen();
     for (int pass = 1; pass <= passes; ++pass) {
-        glViewport(0, 0, width, height);
+        glViewport(rect.x, rect.y, width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         // The taps spread further with every pass.
@@ -162,9 +202,8 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
             glVertex3d(ox - 1.0, oy + 1.0, 0.0);
             glEnd();
         }
-        glBindTexture(GL_TEXTURE_2D, glName);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-        glViewport(0, 0, screenWidth, screenHeight);
+        copyFromFrameBuffer(rect);
+        setViewport(rect);
     }
 
     glDisable(GL_BLEND);

@@ -2,14 +2,14 @@
 // capture tool (each links its own platform backend).
 #pragma once
 
+#include "render/picture.h"
 #include "shell/frame_loop.h"
 #include "shell/gl_window.h"
 
-// The show's window: 1024 x 768, 32 bits per pixel, full screen, titled
-// "Moravelle VII". Each program makes it at the start of main, once its
-// options are read, and destroys it after runDemo returns.
-constexpr int showWidth = 1024;
-constexpr int showHeight = 768;
+// The show's window: the design's size (designWidth x designHeight), 32 bits
+// per pixel, full screen, titled "Moravelle VII". Each program makes it at the
+// start of main, once its options are read, and destroys it after runDemo
+// returns.
 constexpr int showBits = 32;
 constexpr const char* showTitle = "Moravelle VII";
 

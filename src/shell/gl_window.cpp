@@ -4,6 +4,7 @@
 
 #include "music/music.h"
 #include "platform/services.h"
+#include "render/picture.h"
 
 #include <GL/gl.h>
 
@@ -52,7 +53,7 @@ GLWindow::GLWindow(int width, int height, int bits, bool fullscreen, const char*
         return;
     }
     // Kept for the whole run: every effect relies on them.
-    glViewport(0, 0, width, height);
+    followFrameSize();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
     glEnable(GL_CULL_FACE);
@@ -63,7 +64,18 @@ GLWindow::~GLWindow() {
 }
 
 bool GLWindow::presentFrame() {
-    return platform::window::present();
+    if (!platform::window::present())
+        return false;
+    followFrameSize();
+    return true;
+}
+
+void GLWindow::followFrameSize() {
+    const platform::window::FrameSize next = platform::window::frameSize();
+    if (next.width == frame.width && next.height == frame.height)
+        return;
+    frame = next;
+    placePicture(frame.width, frame.height);
 }
 
 void GLWindow::startMusic(const char* file, float seconds) {

@@ -22,7 +22,8 @@ class GLWindow {
 
     // Shows the frame drawn since the previous call and handles at most one
     // waiting event. False, with nothing flushed or swapped, when that event is
-    // the quit message.
+    // the quit message. When the next frame is to be drawn at another size, the
+    // picture is placed in it anew (render/picture.h).
     bool presentFrame();
 
     // Opens the music file and plays it from `seconds` on, reporting failures in
@@ -33,5 +34,9 @@ class GLWindow {
     unsigned fetchSpectrum(float* buffer);
 
   private:
+    // Places the picture when the frame's size has changed.
+    void followFrameSize();
+
     platform::window::OpenResult opening;
+    platform::window::FrameSize frame; // the size the picture was placed in
 };

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
     platform::live::setDebugTrace(options.debug);
-    GLWindow window(showWidth, showHeight, showBits, options.screen != ScreenMode::window,
+    GLWindow window(designWidth, designHeight, showBits, options.screen != ScreenMode::window,
                     showTitle);
     return runDemo(window);
 }

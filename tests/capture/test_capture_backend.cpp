@@ -5,6 +5,7 @@
 #include "platform/capture/capture_control.h"
 #include "platform/playback_stream.h"
 #include "platform/services.h"
+#include "render/picture.h"
 #include "shell/gl_window.h"
 #include "support/ogg_fixture.h"
 
@@ -137,17 +138,38 @@ TEST(CaptureBackend, FramesFollowTheVirtualClockAndTheSpectrumFollowsTheFrames) 
     capture::setFrameSink(nullptr, false);
 }
 
-// A full-screen window of another size than the frames is refused: one error
-// line from the backend, then the show's own message.
-TEST(CaptureBackend, AnotherFullScreenSizeIsRefusedWithItsMessages) {
-    testing::internal::CaptureStderr();
+// A frame size of the capture's own: the window is made at that size whatever
+// the show asks for, the picture is placed in it with bars beside it, and each
+// frame handed over carries the size.
+TEST(CaptureBackend, DrawsAtTheFrameSizeItIsGiven) {
+    capture::setFrameSize(1920, 1080);
     {
-        GLWindow window(800, 600, 32, true, "capture size test");
-        EXPECT_EQ(window.failedStep(), platform::window::Step::switchDisplayMode);
+        GLWindow window(1024, 768, 32, true, "capture size test");
+        ASSERT_TRUE(window.opened());
+        EXPECT_EQ(platform::window::frameSize().width, 1920);
+        EXPECT_EQ(platform::window::frameSize().height, 1080);
+        const platform::PictureRect picture = currentPicture().rect;
+        EXPECT_EQ(picture.x, 240);
+        EXPECT_EQ(picture.width, 1440);
+        EXPECT_EQ(picture.height, 1080);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[0], 240);
+        EXPECT_EQ(viewport[2], 1440);
+
+        int width = 0, height = 0;
+        capture::setFrameSink(
+            [&](const capture::CapturedFrame& frame) {
+                width = frame.width;
+                height = frame.height;
+            },
+            true);
+        EXPECT_TRUE(window.presentFrame());
+        EXPECT_EQ(width, 1920);
+        EXPECT_EQ(height, 1080);
+        capture::setFrameSink(nullptr, false);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "capture window: only 1024x768 can be captured, not 800x600\n"
-              "GLWindow::GLWindow: Unable to switch to fullscreen\n");
+    capture::setFrameSize(0, 0);
 }
 
 // Fraction frame rates: hand-worked demo times, floored to the millisecond.

@@ -17,6 +17,7 @@
 #include "platform/image_decoder.h"
 #include "platform/signals.h"
 #include "platform/window.h"
+#include "render/render_target.h"
 #include "shell/demo_main.h"
 #include "shell/schedule.h"
 
@@ -207,8 +208,8 @@ int captureVideo(const CaptureOptions& options, GLWindow& window) {
                 VideoSettings settings;
                 settings.path = options.output;
                 settings.rate = options.rate;
-                settings.width = capture::frameWidth;
-                settings.height = capture::frameHeight;
+                settings.width = frame.width;
+                settings.height = frame.height;
                 settings.scale = options.scale;
                 settings.crf = options.crf;
                 settings.preset = options.preset;
@@ -306,7 +307,7 @@ int captureFrames(const CaptureOptions& options, GLWindow& window) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06llu.png",
                           static_cast<unsigned long long>(frame.index - clip.firstIndex));
-            if (!writePng(directory + name, frame.pixels, capture::frameWidth, capture::frameHeight,
+            if (!writePng(directory + name, frame.pixels, frame.width, frame.height,
                           error)) {
                 platform::window::postQuit();
                 return;
@@ -371,7 +372,7 @@ int captureStills(const CaptureOptions& options, GLWindow& window) {
                 return;
             const std::string path =
                 options.stillsDirectory + "/still-" + std::to_string(*next) + ".png";
-            if (!writePng(path, frame.pixels, capture::frameWidth, capture::frameHeight, error)) {
+            if (!writePng(path, frame.pixels, frame.width, frame.height, error)) {
                 next = stills.end();
                 platform::window::postQuit();
                 return;
@@ -440,6 +441,29 @@ int runBench(const CaptureOptions& options, GLWindow& window) {
     return 0;
 }
 
+// Why OpenGL here cannot draw the show at --size, or "" when it can: the frame
+// must fit the largest viewport, and the model scene's screen (the picture's
+// lower-left 800 x 600 design pixels) a texture. Asked of the window's context.
+std::string frameSizeProblem(const CaptureOptions& options) {
+    GLint viewport[2] = {0, 0}, texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    const platform::PictureRect screen = RenderTarget::screen();
+    const int screenTexture = std::max(RenderTarget::textureSizeFor(screen.width),
+                                       RenderTarget::textureSizeFor(screen.height));
+    std::string limit;
+    if (options.width > viewport[0] || options.height > viewport[1])
+        limit = "its largest viewport is " + std::to_string(viewport[0]) + "x" +
+                std::to_string(viewport[1]);
+    else if (screenTexture > texture)
+        limit = "the model scene would need a texture of " + std::to_string(screenTexture) +
+                " pixels, and its largest is " + std::to_string(texture);
+    else
+        return "";
+    return "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+           ": more than OpenGL can draw here (" + limit + ")";
+}
+
 } // namespace
 
 // Options first, so that --help and a bad command line answer without loading
@@ -459,7 +483,15 @@ int main(int argc, char** argv) {
     if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
     platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
-    GLWindow window(showWidth, showHeight, showBits, true, showTitle);
+    capture::setFrameSize(options.width, options.height);
+    GLWindow window(designWidth, designHeight, showBits, true, showTitle);
+    if (window.opened() && options.width > 0) {
+        const std::string problem = frameSizeProblem(options);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "moravelle7-capture: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     std::string dataDirectory = options.dataDirectory;
     if (!dataDirectory.empty()) {
         struct stat info;

@@ -10,9 +10,10 @@
 
 const char* const captureUsage =
     "usage: moravelle7-capture [OPTIONS] OUTPUT.mp4|OUTPUT.mkv\n"
-    "       moravelle7-capture [--fps N[/M]] [--data DIR] [--from MS] [--to MS] --frames DIR\n"
-    "       moravelle7-capture [--fps N[/M]] [--data DIR] --stills DIR MS [MS ...]\n"
-    "       moravelle7-capture [--fps N[/M]] [--data DIR] --bench\n"
+    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] [--from MS] [--to MS]\n"
+    "                          --frames DIR\n"
+    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] --stills DIR MS [MS ...]\n"
+    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] --bench\n"
     "\n"
     "Renders the show at a fixed frame rate with no window and no sound card.\n"
     "It reads its data files from the working directory when that holds all nine\n"
@@ -21,7 +22,8 @@ const char* const captureUsage =
     "(a first line names the directory read). Relative output paths are always\n"
     "taken from the working directory.\n"
     "\n"
-    "  OUTPUT.mp4     the show from demo time 0 to its end, 1024x768, H.264 (yuv420p,\n"
+    "  OUTPUT.mp4     the show from demo time 0 to its end, 1024x768 (or --size),\n"
+    "                 H.264 (yuv420p,\n"
     "                 BT.709 limited range, tagged so) with the music in AAC;\n"
     "                 OUTPUT.mkv keeps the Vorbis track as it is. Both hold the\n"
     "                 schedule's scenes as chapters, the title, the program's\n"
@@ -43,6 +45,11 @@ const char* const captureUsage =
     "  --bench        renders the whole show without output and prints the time per\n"
     "                 frame of each scene window and the load sequence's time.\n"
     "                   moravelle7-capture --bench\n"
+    "  --size WxH     draws the show at W x H pixels (video, stills, frames and\n"
+    "                 --bench alike): its 4:3 picture as large as fits, centred, black\n"
+    "                 bars beside it on another shape; every line and edge sharp at\n"
+    "                 that size. W and H even for a video other than --lossless.\n"
+    "                   moravelle7-capture --size 2880x2160 show-4k.mp4\n"
     "  --data DIR     reads the data files from DIR instead, even a partial set.\n"
     "                   moravelle7-capture --data /opt/show/data show.mp4\n"
     "  --fps N[/M]    frame rate N/M frames per second, from 1 to 1000 (default 60);\n"
@@ -62,7 +69,8 @@ const char* const captureUsage =
     "  --lossless     decoded frames equal the rendered ones: FFV1 in .mkv (the\n"
     "                 Vorbis track copied, FLAC for a clip), x264 RGB lossless in .mp4.\n"
     "                   moravelle7-capture --lossless archive.mkv\n"
-    "  --scale K      enlarges each frame K times (2, 3 or 4) by nearest neighbour.\n"
+    "  --scale K      enlarges each 1024x768 frame K times (2, 3 or 4) by nearest\n"
+    "                 neighbour: the show's own pixels, blocky (--size draws sharp).\n"
     "                   moravelle7-capture --scale 4 show-4096x3072.mp4\n"
     "  --keep-partial an interrupted or failed video that ffmpeg could finish is\n"
     "                 kept as OUTPUT.partial; interrupted, ffmpeg gets 5 s.\n"
@@ -248,6 +256,20 @@ bool takeScale(CommandLine& line) {
     return true;
 }
 
+// "WxH": whole numbers from 1 to 65535 each.
+bool takeSize(CommandLine& line) {
+    const char* text = line.next();
+    const char* x = text ? std::strchr(text, 'x') : nullptr;
+    long width = 0, height = 0;
+    if (!x || !parseNumber(std::string(text, x).c_str(), 1, 65535, width) ||
+        !parseNumber(x + 1, 1, 65535, height))
+        return line.fail("--size needs WxH, whole numbers of pixels such as 2880x2160");
+    line.options.width = static_cast<int>(width);
+    line.options.height = static_cast<int>(height);
+    ++line.i;
+    return true;
+}
+
 bool takeTenBit(CommandLine& line) {
     line.options.tenBit = true;
     return true;
@@ -273,7 +295,7 @@ const OptionRule optionRules[] = {
     {"--to", false, takeFromOrTo},   {"--crf", true, takeCrf},
     {"--preset", true, takePreset},  {"--lossless", true, takeLossless},
     {"--scale", true, takeScale},    {"--keep-partial", true, takeKeepPartial},
-    {"--10bit", true, takeTenBit},
+    {"--10bit", true, takeTenBit},   {"--size", false, takeSize},
 };
 
 const OptionRule* findOption(const std::string& name) {
@@ -332,6 +354,16 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
     }
     if (options.lossless && options.tenBit) {
         error = "--10bit and --lossless do not go together";
+        return false;
+    }
+    if (options.width > 0 && options.scale > 1) {
+        error = "--scale and --size do not go together";
+        return false;
+    }
+    // H.264's 4:2:0 chroma takes whole pairs of pixels.
+    if (video && !options.lossless && (options.width % 2 != 0 || options.height % 2 != 0)) {
+        error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                ": a video needs an even width and height (or --lossless)";
         return false;
     }
     if ((line.from || line.to) && (line.stills || line.bench)) {

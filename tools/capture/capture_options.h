@@ -17,6 +17,10 @@ struct CaptureOptions {
     std::vector<std::uint32_t> stillTimes; // stills: demo times in ms, 0 to 62000, as given
     std::string framesDirectory;           // frames: every frame as a PNG, and audio.wav
     std::string dataDirectory;             // --data: where the data files are ("" = not given)
+    // --size: the frame in pixels, the show's picture drawn at that size;
+    // 0 x 0 when not given (the show's own 1024 x 768).
+    int width = 0;
+    int height = 0;
     // Video and frames: the demo times in ms (0 to 62000) of the first and last
     // frame that is written; the show still runs from its start.
     std::uint32_t fromMs = 0;
@@ -26,7 +30,7 @@ struct CaptureOptions {
     std::string preset = "superfast"; // x264's preset
     bool lossless = false;
     bool tenBit = false; // H.264 High 10
-    int scale = 1;       // 1 (none) or 2 to 4 given, nearest neighbour
+    int scale = 1;       // 1 (none) or 2 to 4 given, nearest neighbour of the 1024 x 768 frame
     bool keepPartial = false;
 };
 

@@ -10,9 +10,11 @@
 
 namespace platform::capture {
 
-// Size of the offscreen framebuffer and of every captured frame, in pixels.
-constexpr int frameWidth = 1024;
-constexpr int frameHeight = 768;
+// Size in pixels of the offscreen framebuffer and so of every captured frame:
+// the show draws its picture at that size. Without a call (or with a size
+// that is not positive), the size of the window the show asks for. Set before
+// the window is opened.
+void setFrameSize(int width, int height);
 
 // One presented frame, handed to the sink before the (no-op) buffer swap.
 // Byte order of a captured pixel. bgra is the framebuffer's own order, which
@@ -20,9 +22,12 @@ constexpr int frameHeight = 768;
 enum class PixelOrder { rgba, bgra };
 
 struct CapturedFrame {
-    // frameWidth x frameHeight pixels of four bytes in the order the sink asked
-    // for, bottom row first (OpenGL order); valid only during the sink call.
-    // Null when the sink asked for no pixels.
+    // Size of the frame in pixels.
+    int width = 0;
+    int height = 0;
+    // width x height pixels of four bytes in the order the sink asked for,
+    // bottom row first (OpenGL order); valid only during the sink call. Null
+    // when the sink asked for no pixels.
     const std::uint8_t* pixels = nullptr;
     // True for the frames presented after the music start (the video frames);
     // false for the loading frames.

@@ -54,6 +54,8 @@ void presentCapturedFrame(int width, int height) {
         } else {
             glFinish();
         }
+        frame.width = width;
+        frame.height = height;
         frame.clockStarted = state.musicStarted;
         frame.demoTime = state.musicStarted ? virtualTicks() - state.musicStartTick : 0;
         frame.index = state.framesPresented;
@@ -75,6 +77,13 @@ void setFrameSink(FrameSink sink, bool wantsPixels, PixelOrder order) {
     state.sink = std::move(sink);
     state.sinkWantsPixels = wantsPixels;
     state.sinkPixelOrder = order;
+}
+
+void setFrameSize(int width, int height) {
+    CaptureState& state = captureState();
+    const bool sized = width > 0 && height > 0;
+    state.frameWidth = sized ? width : 0;
+    state.frameHeight = sized ? height : 0;
 }
 
 void setDebugOutput(std::FILE* out) {

@@ -28,6 +28,10 @@ struct CaptureState {
     std::uint32_t musicStartTick = 0;
     std::vector<std::uint8_t> pixels; // read-back buffer, in sinkPixelOrder
 
+    // The frame size set by setFrameSize; 0 x 0: the window's requested size.
+    int frameWidth = 0;
+    int frameHeight = 0;
+
     TickSource tickSource = nullptr; // null: the virtual clock
     sdl::WindowState window;
     // Quit messages posted and not yet taken by present().

@@ -1,6 +1,7 @@
 // Capture window backend: SDL's offscreen video driver (an EGL pbuffer, llvmpipe
-// when there is no GPU), a virtual 1024 x 768 display, and a present that hands
-// each frame to the capture sink. No desktop is ever touched.
+// when there is no GPU), a virtual display of the capture's frame size that
+// takes any full-screen mode, and a present that hands each frame to the
+// capture sink. No desktop is ever touched.
 #include "platform/window.h"
 
 #include "platform/capture/capture_state.h"
@@ -26,17 +27,6 @@ bool openVideo(capture::CaptureState& state) {
     return true;
 }
 
-// The virtual display has exactly one mode, the capture frame size, so its
-// mode is always read and only that size can be switched to.
-bool switchDisplayMode(int width, int height) {
-    if (width != capture::frameWidth || height != capture::frameHeight) {
-        reportError("capture window", "only %dx%d can be captured, not %dx%d", capture::frameWidth,
-                    capture::frameHeight, width, height);
-        return false;
-    }
-    return true;
-}
-
 // The window is never shown: its surface is the offscreen framebuffer.
 bool makeWindow(NativeWindow& window, bool withGL) {
     window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height,
@@ -57,11 +47,13 @@ OpenResult open(const Request& request) {
         result.failedStep = Step::windowSystem;
         return result;
     }
-    if (request.fullscreen && !switchDisplayMode(request.width, request.height)) {
-        result.failedStep = Step::switchDisplayMode;
-        return result;
-    }
+    // The virtual display's mode is always read and switched to; the window
+    // covers it at the frame size.
     sdl::beginWindow(state.window, request);
+    if (state.frameWidth > 0) {
+        state.window.window.width = state.frameWidth;
+        state.window.window.height = state.frameHeight;
+    }
     if (!makeWindow(state.window.window, false)) {
         result.failedStep = Step::createWindow;
         return result;
@@ -70,6 +62,11 @@ OpenResult open(const Request& request) {
     result.opened =
         sdl::addCurrentContext(state.window, request.format, makeWindow, result.failedStep);
     return result;
+}
+
+FrameSize frameSize() {
+    const NativeWindow& window = capture::captureState().window.window;
+    return window.sdl ? FrameSize{window.width, window.height} : FrameSize{};
 }
 
 bool present() {

@@ -30,25 +30,6 @@ FramebufferBits boundFramebufferBits() {
 
 } // namespace
 
-PictureRect fitPicture(int pictureWidth, int pictureHeight, int drawableWidth, int drawableHeight) {
-    if (pictureWidth <= 0 || pictureHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0)
-        return PictureRect{};
-    const long long pw = pictureWidth, ph = pictureHeight, dw = drawableWidth, dh = drawableHeight;
-    PictureRect rect;
-    if (dw * ph >= dh * pw) {
-        // Wider than the picture: full height, bars left and right.
-        rect.height = drawableHeight;
-        rect.width = static_cast<int>((pw * dh + ph / 2) / ph);
-    } else {
-        // Taller: full width, bars above and below.
-        rect.width = drawableWidth;
-        rect.height = static_cast<int>((ph * dw + pw / 2) / pw);
-    }
-    rect.x = (drawableWidth - rect.width) / 2;
-    rect.y = (drawableHeight - rect.height) / 2;
-    return rect;
-}
-
 bool Stage::create(int stageWidth, int stageHeight) {
     if (!SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
         reportError("window", "no %dx%d stage: OpenGL has no framebuffer objects", stageWidth,
@@ -122,7 +103,7 @@ void Stage::beginPresent(int drawableWidth, int drawableHeight) {
     // Only the bars are cleared (on llvmpipe a whole 1920x1080 clear costs
     // about 2 ms): the copy covers the picture's rectangle. The clears obey
     // the colour mask and the scissor box; the copy obeys the scissor test.
-    const PictureRect to = fitPicture(width, height, drawableWidth, drawableHeight);
+    const PictureRect to = platform::fitPicture(width, height, drawableWidth, drawableHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);

@@ -6,19 +6,12 @@
 // (GL 3.0 or GL_ARB_framebuffer_object).
 #pragma once
 
+#include "platform/picture_rect.h"
+
 #include <GL/gl.h>
 
 namespace platform::live {
 
-// Where a picture goes on a drawable: scaled to fit with its aspect kept,
-// centred; whole pixels, origin at the drawable's lower left.
-struct PictureRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-PictureRect fitPicture(int pictureWidth, int pictureHeight, int drawableWidth, int drawableHeight);
 
 class Stage {
   public:

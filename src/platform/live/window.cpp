@@ -326,6 +326,18 @@ OpenResult open(const Request& request) {
     return result;
 }
 
+FrameSize frameSize() {
+    const live::LiveState& state = live::liveState();
+    const NativeWindow& window = state.window.window;
+    if (!window.sdl)
+        return {};
+    if (state.stage.made() || state.stageFailed)
+        return {window.width, window.height};
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &drawableWidth, &drawableHeight);
+    return {drawableWidth, drawableHeight};
+}
+
 bool present() {
     live::LiveState& state = live::liveState();
     const Event event = takeEvent(state);
