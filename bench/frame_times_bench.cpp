@@ -4,12 +4,15 @@
 // per scene window the median, 95th percentile, longest and first frame, then
 // an empty frame (clear and swap) timed on the same window after the show.
 // Every frame is listed in FILE when one is given: demo time, wall ms and the
-// show thread's CPU ms, one frame a line.
-//   usage: frame_times_bench [FILE]   (from the data directory, under X at the
-//   show's screen size, with SDL_AUDIODRIVER=dummy; see bench/frame_times)
+// show thread's CPU ms, one frame a line. The show's options that follow
+// (--resolution, --desktop, ...) apply as in the show.
+//   usage: frame_times_bench [FILE [SHOW OPTIONS]]   (from the data directory,
+//   under X, with SDL_AUDIODRIVER=dummy; see bench/frame_times)
 #include "frame_bench.h"
 
+#include "platform/live/live_control.h"
 #include "shell/demo_main.h"
+#include "shell/show_options.h"
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -62,7 +65,17 @@ bool timedScene(unsigned t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    GLWindow window(designWidth, designHeight, showBits, true, showTitle);
+    ShowOptions options;
+    std::string error;
+    if (argc > 1 && !parseShowOptions(argc - 1, argv + 1, options, error)) {
+        std::fprintf(stderr, "frame_times_bench: %s\n", error.c_str());
+        return 2;
+    }
+    platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
+    platform::live::setResolution(options.resolution);
+    platform::live::setDebugTrace(options.debug);
+    GLWindow window(designWidth, designHeight, showBits, options.screen != ScreenMode::window,
+                    showTitle);
     if (!window.opened()) {
         std::fprintf(stderr, "frame_times_bench: no OpenGL context\n");
         return 1;

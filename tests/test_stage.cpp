@@ -11,6 +11,7 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,46 @@ TEST(Stage, PresentsLetterboxedAndGivesTheShowItsStateBack) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     EXPECT_EQ(drawFramebuffer, 0);
     EXPECT_FALSE(stage.made());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Sharp scaling: a stage of 4-pixel stripes on a 1920 x 1080 window (1.40625
+// window pixels per stage pixel). Each stripe covers its whole window pixels
+// at full black or white; only the one window pixel straddling each edge
+// blends, where a linear scaling greys one and a half pixels per edge.
+TEST(Stage, ScalesSharpBlendingOnlyThePixelsOnAnEdge) {
+    platform::OffscreenContext context(1920, 1080);
+    ASSERT_TRUE(context.ok());
+    platform::live::Stage stage;
+    ASSERT_TRUE(stage.create(1024, 768));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(1, 1, 1, 1);
+    for (int x = 0; x < 1024; x += 8) {
+        glScissor(x, 0, 4, 768);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    stage.beginPresent(1920, 1080);
+    glFinish();
+    std::vector<unsigned char> row(1440 * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(240, 540, 1440, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+    stage.endPresent();
+    int greys = 0;
+    for (int x = 0; x < 1440; ++x)
+        greys += row[x * 4] > 8 && row[x * 4] < 247;
+    // 255 edges between the 256 stripes.
+    EXPECT_LE(greys, 255);
+    EXPECT_GT(greys, 100); // the edges that fall inside a window pixel do blend
+    EXPECT_EQ(row[0], 255);
+    EXPECT_EQ(row[1439 * 4], 0);
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    stage.destroy();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
                               ", 0 to " + std::to_string(displays - 1) + ")");
     }
     platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
+    platform::live::setResolution(options.resolution);
     platform::live::setDebugTrace(options.debug);
     GLWindow window(designWidth, designHeight, showBits, options.screen != ScreenMode::window,
                     showTitle);

@@ -13,15 +13,20 @@ const char* const showUsage =
     "\n"
     "With no option the show is full screen: the screen switches to 1024x768 for\n"
     "the show and back at its end. Where the screen offers no 1024x768 mode, the\n"
-    "show covers it at its own size and the picture is scaled to fit.\n"
+    "show covers it at its own size. Whatever the window's size, the show draws\n"
+    "at its pixels: its 4:3 picture as large as fits, between black bars.\n"
     "\n"
-    "  --desktop      full screen at the desktop's own size, no mode switch: the\n"
-    "                 picture is scaled to fit, its shape kept, with black bars.\n"
-    "  --window       a window of 1024x768 that may be resized; the picture is\n"
-    "                 scaled to fit with black bars. The mouse pointer stays.\n"
+    "  --desktop      full screen at the desktop's own size, no mode switch.\n"
+    "  --window       a window of 1024x768 that may be resized. The mouse pointer\n"
+    "                 stays.\n"
+    "  --resolution native|original|WxH\n"
+    "                 the size the show draws at: native (the default) the\n"
+    "                 window's own pixels, sharp at any size; original its own\n"
+    "                 1024x768 pixels, WxH a size of your own, each scaled sharp\n"
+    "                 to the window (whole pixels, blended only at their edges).\n"
     "  --display N    plays on display N (0 is the first), in every mode.\n"
-    "  --debug        writes the show's debugging lines (the smear wipe's values)\n"
-    "                 to stderr.\n"
+    "  --debug        writes the show's debugging lines (the size it draws at, the\n"
+    "                 smear wipe's values) to stderr.\n"
     "  --help         prints this text.\n"
     "  --version      prints the version.\n"
     "\n"
@@ -39,6 +44,34 @@ bool parseDisplay(const char* text, int& display) {
     if (errno != 0 || value > INT_MAX)
         return false;
     display = static_cast<int>(value);
+    return true;
+}
+
+// "native", "original" or "WxH" with whole numbers from 1 to 16384.
+bool parseResolution(const char* text, platform::live::Resolution& resolution) {
+    using Kind = platform::live::Resolution::Kind;
+    if (!text)
+        return false;
+    const std::string value = text;
+    if (value == "native" || value == "original") {
+        resolution = {value == "native" ? Kind::native : Kind::original, 0, 0};
+        return true;
+    }
+    const std::size_t x = value.find('x');
+    if (x == std::string::npos)
+        return false;
+    const std::string width = value.substr(0, x), height = value.substr(x + 1);
+    const auto pixels = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::atoi(digits.c_str());
+        return out >= 1 && out <= 16384;
+    };
+    platform::live::Resolution fixed{Kind::fixed, 0, 0};
+    if (!pixels(width, fixed.width) || !pixels(height, fixed.height))
+        return false;
+    resolution = fixed;
     return true;
 }
 
@@ -66,6 +99,18 @@ bool parseShowOptions(int argc, const char* const* argv, ShowOptions& options, s
             screenGiven = true;
         } else if (arg == "--debug") {
             options.debug = true;
+        } else if (arg == "--resolution" || arg.rfind("--resolution=", 0) == 0) {
+            const bool joined = arg != "--resolution";
+            if (!joined && i + 1 >= argc) {
+                error = "--resolution needs native, original or WxH";
+                return false;
+            }
+            const char* value = joined ? argv[i] + std::strlen("--resolution=") : argv[++i];
+            if (!parseResolution(value, options.resolution)) {
+                error = std::string("--resolution ") + value +
+                        ": not native, original or WxH (such as 1920x1440, 1 to 16384 each)";
+                return false;
+            }
         } else if (arg == "--display" || arg.rfind("--display=", 0) == 0) {
             const bool joined = arg != "--display";
             if (!joined && i + 1 >= argc) {

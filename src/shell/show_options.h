@@ -2,6 +2,8 @@
 // debug text, and the usage text. Read before anything else is started.
 #pragma once
 
+#include "platform/live/live_control.h"
+
 #include <string>
 
 enum class ScreenMode {
@@ -15,6 +17,7 @@ enum class ShowAction { play, help, version };
 struct ShowOptions {
     ShowAction action = ShowAction::play;
     ScreenMode screen = ScreenMode::switchMode;
+    platform::live::Resolution resolution; // --resolution; fixed sizes 1 to 16384
     int display = 0; // SDL's display index
     bool debug = false;
 };
@@ -24,5 +27,5 @@ extern const char* const showUsage;
 
 // Reads argv[1..argc-1] into `options`. False, with one line in `error` that
 // names the fault, for an unknown option, a stray argument, a missing or bad
-// number, or two screen modes at once. --help or --version end the reading.
+// number or size, or two screen modes at once. --help or --version end the reading.
 bool parseShowOptions(int argc, const char* const* argv, ShowOptions& options, std::string& error);

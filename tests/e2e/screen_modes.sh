@@ -124,7 +124,7 @@ import -window root "$scratch/wide.png"
 xdotool key --window "$id" Escape
 wait_for_exit 5
 [ -z "$(box_lines)" ] || fail "no 1024x768 mode: message boxes: $(box_lines)"
-[ "$(grep -v '^CRITICAL: ' "$scratch/stderr.txt")" = "window: no 1024x768 display mode; the picture is scaled to 1920x1080" ] ||
+[ "$(grep -v '^CRITICAL: ' "$scratch/stderr.txt")" = "window: no 1024x768 display mode; the show covers the screen at 1920x1080" ] ||
     fail "no 1024x768 mode: not the one line saying so"
 check_letterboxed "$scratch/wide.png" 1440x1080+240+0 "no 1024x768 mode" 240x1080+0+0 240x1080+1680+0
 echo PASS

@@ -68,9 +68,10 @@ grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a
 check_letterboxed "$runtime/wide.png" 1440x1080+240+0 "1920x1080, letterboxed" 240x1080+0+0 240x1080+1680+0
 echo "1920x1080: full screen, frames, black bars, the close request ended it with status 0"
 
-# No framebuffer objects (Mesa told to hide them): one line, and the show
-# plays on in the mode SDL emulates, stretched over the output.
-MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show_with_clock
+# The original 1024x768 pixels asked for where OpenGL has no framebuffer
+# objects (Mesa told to hide them) to stage them on: one line, and the show
+# draws at the output's own pixels instead.
+MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show_with_clock --resolution original
 wait_for_full_screen 1920x1080
 wait_for_music 2
 check_frames_come 1920x1080

@@ -55,10 +55,12 @@ stop_display
 
 # A HiDPI output: 1920x1080 pixels at scale 2 (960x540 for the clients).
 start_sway "1920x1080 scale 2" xwayland
-SDL_VIDEODRIVER=wayland start_show_with_clock
+SDL_VIDEODRIVER=wayland start_show_with_clock --debug
 wait_for_full_screen 960x540
 shoot_at_18_s "$runtime/hidpi.png"
 close_and_check "HiDPI, Wayland"
+grep -qx "window: the show draws at the window's own 1920x1080 pixels" "$scratch/stderr.txt" ||
+    fail "HiDPI, Wayland: not drawn at the output's 1920x1080 device pixels"
 check_letterboxed "$runtime/hidpi.png" 1440x1080+240+0 "HiDPI, Wayland" 240x1080+0+0 240x1080+1680+0
 # Sharp: nearer the still scaled straight to 1440x1080 than the still drawn at
 # the clients' 720x540 and scaled up by the compositor.

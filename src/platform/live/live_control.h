@@ -1,6 +1,7 @@
 // Control of the live backend, for the show's program only: which display the
 // window goes to, full screen at the desktop's own size instead of a mode
-// switch, and whether the running debugging text is written. Set before the window is opened.
+// switch, the size the show draws at, and whether the running debugging text
+// is written. Set before the window is opened.
 #pragma once
 
 namespace platform::live {
@@ -13,6 +14,23 @@ struct ScreenChoice {
     bool desktopFullScreen = false;
 };
 void setScreenChoice(const ScreenChoice& choice);
+
+// The size in pixels the show draws its frames at.
+struct Resolution {
+    enum class Kind {
+        native,   // the window's drawable, whatever its size: its own pixels
+        original, // the size the window asks for (the show's 1024 x 768)
+        fixed,    // width x height
+    };
+    Kind kind = Kind::native;
+    int width = 0; // fixed only
+    int height = 0;
+};
+// Where the drawable has another size than original or fixed, the frame is
+// drawn on a stage of that size and scaled sharp to fit the window (whole
+// window pixels per frame pixel, blended only where a window pixel straddles
+// two), its shape kept, between black bars.
+void setResolution(const Resolution& resolution);
 
 // The show's running debugging text (debugTrace, the smear wipe's lines) goes
 // to stderr when on (the default), nowhere when off. The one-line reports of

@@ -6,6 +6,10 @@ void platform::live::setScreenChoice(const ScreenChoice& choice) {
     liveState().screen = choice;
 }
 
+void platform::live::setResolution(const Resolution& resolution) {
+    liveState().resolution = resolution;
+}
+
 void platform::live::setDebugTrace(bool on) {
     liveState().debugTrace = on;
 }

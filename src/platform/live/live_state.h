@@ -25,12 +25,16 @@ struct LiveState {
     // size, or a mode SDL can only emulate by stretching (Wayland).
     bool coversOutput = false;
 
+    Resolution resolution;
     // The stage of the window's context, in use while the window's drawable
-    // is not of the show's size (or is about to be the output's).
+    // is not of the size the resolution asks for (never for a native one).
     Stage stage;
-    // The stage could not be made: the window shows the emulated mode,
-    // stretched, and no stage is tried again.
+    // The stage could not be made: the show draws at the drawable's size, as
+    // for a native resolution, and no stage is tried again.
     bool stageFailed = false;
+    // The frame size and drawable size last reported on the debug trace.
+    int reportedFrameWidth = 0, reportedFrameHeight = 0;
+    int reportedDrawableWidth = 0, reportedDrawableHeight = 0;
 
     TickSource tickSource = nullptr; // null: SDL's millisecond clock
 

@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 #include <SDL_syswm.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace platform::window {
@@ -90,8 +91,7 @@ bool readDisplayMode(int display) {
 // binding: desktops report 32-bit modes as 24 bits per pixel. Where the
 // display has no mode of that size, where the switch would only be emulated
 // (Xwayland), or where desktop full screen was asked for, the window covers
-// the output at the desktop's size instead and the picture is letterboxed on
-// it. Never fails.
+// the output at the desktop's size instead. Never fails.
 void chooseFullScreenMode(live::LiveState& state, int width, int height) {
     const int display = state.screen.display;
     SDL_DisplayMode desktop{};
@@ -106,7 +106,7 @@ void chooseFullScreenMode(live::LiveState& state, int width, int height) {
     SDL_DisplayMode closest{};
     if (!SDL_GetClosestDisplayMode(display, &wanted, &closest) || closest.w != width ||
         closest.h != height) {
-        reportError("window", "no %dx%d display mode; the picture is scaled to %dx%d", width,
+        reportError("window", "no %dx%d display mode; the show covers the screen at %dx%d", width,
                     height, desktop.w, desktop.h);
         state.coversOutput = true;
         return;
@@ -116,13 +116,9 @@ void chooseFullScreenMode(live::LiveState& state, int width, int height) {
     state.coversOutput = onWayland() && (desktop.w != closest.w || desktop.h != closest.h);
 }
 
-// A full-screen window that covers the output at the output's own size. It
-// falls back to the chosen mode when it can have no stage (SDL then stretches
-// an emulated mode over the output).
+// A full-screen window that covers the output at the output's own size.
 bool coversOutput(const NativeWindow& window) {
-    const live::LiveState& state = live::liveState();
-    return window.fullscreen && state.coversOutput &&
-           !(state.stageFailed && state.fullscreenModeChosen);
+    return window.fullscreen && live::liveState().coversOutput;
 }
 
 // Makes the SDL window on the chosen display: hidden and borderless when full
@@ -162,23 +158,42 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
     return true;
 }
 
+FrameSize drawableSize(const NativeWindow& window) {
+    FrameSize size;
+    SDL_GL_GetDrawableSize(window.sdl, &size.width, &size.height);
+    return size;
+}
+
+// The size the resolution asks frames to be drawn at; none (0 x 0) for a
+// native one.
+FrameSize stagedSize(const live::LiveState& state) {
+    switch (state.resolution.kind) {
+    case live::Resolution::Kind::native:
+        break;
+    case live::Resolution::Kind::original:
+        return {state.window.window.width, state.window.window.height};
+    case live::Resolution::Kind::fixed:
+        return {state.resolution.width, state.resolution.height};
+    }
+    return {};
+}
+
 // Whether the next frame is drawn on the stage: while the window's drawable
-// (in pixels) is not of the show's size. A window made to cover the output has
-// the output's size from its creation on. A drawable of the show's size is
-// drawn on directly.
+// (in pixels) is not of the staged size. A window made to cover the output has
+// the output's size from its creation on.
 bool wantsStage(const live::LiveState& state) {
-    const NativeWindow& window = state.window.window;
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window.sdl, &drawableWidth, &drawableHeight);
-    if (drawableWidth <= 0 || drawableHeight <= 0)
+    const FrameSize staged = stagedSize(state);
+    if (staged.width == 0)
+        return false;
+    const FrameSize drawable = drawableSize(state.window.window);
+    if (drawable.width <= 0 || drawable.height <= 0)
         return state.stage.made();
-    return drawableWidth != window.width || drawableHeight != window.height;
+    return drawable.width != staged.width || drawable.height != staged.height;
 }
 
 // Makes or drops the stage for the next frame, at the opening and after each
-// swap. Without one (no framebuffer objects) a window covering the output
-// falls back to the chosen mode, which SDL stretches over the output; other
-// windows show the picture unscaled in their lower left.
+// swap. Without one (no framebuffer objects) the show draws at the drawable's
+// size instead.
 void updateStage(live::LiveState& state) {
     NativeWindow& window = state.window.window;
     if (!window.sdl || state.stageFailed || SDL_GL_GetCurrentContext() != state.window.context ||
@@ -187,15 +202,43 @@ void updateStage(live::LiveState& state) {
     const bool wanted = wantsStage(state);
     if (!wanted && state.stage.made())
         state.stage.destroy();
-    if (!wanted || state.stage.made() || state.stage.create(window.width, window.height))
+    const FrameSize staged = stagedSize(state);
+    if (wanted && !state.stage.made() && !state.stage.create(staged.width, staged.height))
+        state.stageFailed = true;
+}
+
+// The next frame's size: the stage's, or else the drawable's.
+FrameSize nextFrameSize(const live::LiveState& state) {
+    if (!state.window.window.sdl)
+        return {};
+    return state.stage.made() ? stagedSize(state) : drawableSize(state.window.window);
+}
+
+// With the debug trace on, one line each time the size the show draws at or
+// the drawable's changes.
+void reportFrameSize(live::LiveState& state) {
+    const FrameSize frame = nextFrameSize(state);
+    if (frame.width <= 0)
         return;
-    state.stageFailed = true;
-    if (!window.fullscreen || !state.fullscreenModeChosen || !state.coversOutput)
+    const FrameSize drawable = drawableSize(state.window.window);
+    if (frame.width == state.reportedFrameWidth && frame.height == state.reportedFrameHeight &&
+        drawable.width == state.reportedDrawableWidth &&
+        drawable.height == state.reportedDrawableHeight)
         return;
-    if (SDL_SetWindowDisplayMode(window.sdl, &state.fullscreenMode) != 0)
-        reportSdlError("window", "set display mode");
-    if (SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN) != 0)
-        reportSdlError("window", "full screen");
+    state.reportedFrameWidth = frame.width;
+    state.reportedFrameHeight = frame.height;
+    state.reportedDrawableWidth = drawable.width;
+    state.reportedDrawableHeight = drawable.height;
+    char line[160];
+    if (state.stage.made())
+        std::snprintf(line, sizeof line,
+                      "window: the show draws at %dx%d, scaled sharp to the %dx%d window\n",
+                      frame.width, frame.height, drawable.width, drawable.height);
+    else
+        std::snprintf(line, sizeof line,
+                      "window: the show draws at the window's own %dx%d pixels\n", frame.width,
+                      frame.height);
+    debugTrace(line);
 }
 
 // What present() takes off the queue. A close request names the show's window,
@@ -322,20 +365,13 @@ OpenResult open(const Request& request) {
     if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11)
         live::keepModeWithWindow(info.info.x11.window);
     updateStage(state);
+    reportFrameSize(state);
     result.opened = true;
     return result;
 }
 
 FrameSize frameSize() {
-    const live::LiveState& state = live::liveState();
-    const NativeWindow& window = state.window.window;
-    if (!window.sdl)
-        return {};
-    if (state.stage.made() || state.stageFailed)
-        return {window.width, window.height};
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window.sdl, &drawableWidth, &drawableHeight);
-    return {drawableWidth, drawableHeight};
+    return nextFrameSize(live::liveState());
 }
 
 bool present() {
@@ -346,6 +382,7 @@ bool present() {
     glFlush();
     swap(state);
     updateStage(state);
+    reportFrameSize(state);
     // Escape and a close request end the run; the window goes on a close request.
     if (event == Event::closeRequest)
         destroyShowWindow(state);
