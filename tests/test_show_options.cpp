@@ -42,6 +42,32 @@ TEST(ShowOptions, AcceptedLines) {
     }
 }
 
+TEST(ShowOptions, ResolutionsAsked) {
+    using Kind = platform::live::Resolution::Kind;
+    struct Case {
+        std::vector<const char*> args;
+        Kind kind;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{}, Kind::native, 0, 0},
+        {{"--resolution", "original"}, Kind::original, 0, 0},
+        {{"--resolution=native"}, Kind::native, 0, 0},
+        {{"--resolution", "1920x1440", "--window"}, Kind::fixed, 1920, 1440},
+        {{"--resolution=1x16384"}, Kind::fixed, 1, 16384},
+        // The last one given holds.
+        {{"--resolution", "640x480", "--resolution", "original"}, Kind::original, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ShowOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, options, error)) << error;
+        EXPECT_EQ(options.resolution.kind, c.kind);
+        EXPECT_EQ(options.resolution.width, c.width);
+        EXPECT_EQ(options.resolution.height, c.height);
+    }
+}
+
 TEST(ShowOptions, RefusedLinesNameTheirFault) {
     struct Case {
         std::vector<const char*> args;
@@ -57,11 +83,21 @@ TEST(ShowOptions, RefusedLinesNameTheirFault) {
         {{"--display="}, "--display : not a display number (0, 1, ...)"},
         {{"--display", "99999999999"}, "--display 99999999999: not a display number (0, 1, ...)"},
         {{"--desktop", "--window"}, "--desktop and --window exclude each other"},
+        {{"--resolution"}, "--resolution needs native, original or WxH"},
     };
     for (const Case& c : cases) {
         ShowOptions options;
         std::string error;
         EXPECT_FALSE(parse(c.args, options, error)) << c.error;
         EXPECT_EQ(error, c.error);
+    }
+    // Sizes out of range or malformed, and other words.
+    for (const char* value : {"0x768", "1024x0", "16385x768", "1024x", "x768", "1024*768",
+                              "-1x768", "1024x768x2", "Native", ""}) {
+        ShowOptions options;
+        std::string error;
+        EXPECT_FALSE(parse({"--resolution", value}, options, error)) << value;
+        EXPECT_EQ(error, std::string("--resolution ") + value +
+                             ": not native, original or WxH (such as 1920x1440, 1 to 16384 each)");
     }
 }
