@@ -105,8 +105,7 @@ int main(int argc, char** argv) {
         });
         stage.destroy();
 
-        const platform::PictureRect to =
-            platform::fitPicture(1024, 768, size.width, size.height);
+        const platform::PictureRect to = platform::fitPicture(1024, 768, size.width, size.height);
         const GLuint picture = makeFilledFramebuffer(1024, 768);
         const GLuint whole = makeFilledFramebuffer(size.width, size.height);
         const auto noPreparation = [] {};

@@ -92,8 +92,8 @@ TEST(ShowOptions, RefusedLinesNameTheirFault) {
         EXPECT_EQ(error, c.error);
     }
     // Sizes out of range or malformed, and other words.
-    for (const char* value : {"0x768", "1024x0", "16385x768", "1024x", "x768", "1024*768",
-                              "-1x768", "1024x768x2", "Native", ""}) {
+    for (const char* value : {"0x768", "1024x0", "16385x768", "1024x", "x768", "1024*768", "-1x768",
+                              "1024x768x2", "Native", ""}) {
         ShowOptions options;
         std::string error;
         EXPECT_FALSE(parse({"--resolution", value}, options, error)) << value;

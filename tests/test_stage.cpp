@@ -47,8 +47,7 @@ TEST(FitPicture, KeepsTheAspectAndCentres) {
         {0, 0, {0, 0, 0, 0}},               // no drawable yet
     };
     for (const FitCase& c : cases) {
-        const PictureRect r =
-            platform::fitPicture(1024, 768, c.drawableWidth, c.drawableHeight);
+        const PictureRect r = platform::fitPicture(1024, 768, c.drawableWidth, c.drawableHeight);
         EXPECT_EQ(r.x, c.expected.x) << c.drawableWidth << "x" << c.drawableHeight;
         EXPECT_EQ(r.y, c.expected.y) << c.drawableWidth << "x" << c.drawableHeight;
         EXPECT_EQ(r.width, c.expected.width) << c.drawableWidth << "x" << c.drawableHeight;

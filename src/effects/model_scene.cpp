@@ -60,7 +60,7 @@ void blurGlow(RenderTarget& glowTarget, float glowStrength) {
     glowTarget.blur(3, 1, 1.0f, glowStrength);
     const int right = screen.x + screen.width, top = screen.y + screen.height;
     const platform::PictureRect around[] = {
-        {right, 0, beyondWindow, beyondWindow},     // right of the screen
+        {right, 0, beyondWindow, beyondWindow},      // right of the screen
         {screen.x, top, screen.width, beyondWindow}, // above it
         {0, 0, screen.x, beyondWindow},              // left of it (the bars)
         {screen.x, 0, screen.width, screen.y}};      // below it (the bars)

@@ -67,8 +67,8 @@ class RenderTarget {
     int height = 0;
     int texWidth = 0; // texture size, powers of two (see textureSizeFor)
     int texHeight = 0;
-    float maxU = 0;  // width / texWidth: s of the captured region's right edge
-    float maxV = 0;  // height / texHeight: t of its top edge
+    float maxU = 0;             // width / texWidth: s of the captured region's right edge
+    float maxV = 0;             // height / texHeight: t of its top edge
     bool followsScreen = false; // made by ofScreen()
 
   private:

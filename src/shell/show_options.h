@@ -18,7 +18,7 @@ struct ShowOptions {
     ShowAction action = ShowAction::play;
     ScreenMode screen = ScreenMode::switchMode;
     platform::live::Resolution resolution; // --resolution; fixed sizes 1 to 16384
-    int display = 0; // SDL's display index
+    int display = 0;                       // SDL's display index
     bool debug = false;
 };
 

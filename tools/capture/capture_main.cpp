@@ -307,8 +307,7 @@ int captureFrames(const CaptureOptions& options, GLWindow& window) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06llu.png",
                           static_cast<unsigned long long>(frame.index - clip.firstIndex));
-            if (!writePng(directory + name, frame.pixels, frame.width, frame.height,
-                          error)) {
+            if (!writePng(directory + name, frame.pixels, frame.width, frame.height, error)) {
                 platform::window::postQuit();
                 return;
             }

@@ -14,7 +14,6 @@
 
 namespace platform::live {
 
-
 class Stage {
   public:
     // Makes a width x height framebuffer with the colour, depth and stencil bits
