@@ -1,6 +1,6 @@
 // What the letterbox costs per frame: the live backend's stage (the show's
 // 1024 x 768 picture) copied scaled to fit onto a window framebuffer of each
-// size, with its black bars, as the show does it (linear filtering); beside
+// size, with its black bars, as the show does it (sharp scaling); beside
 // it, for where the floor lies, the same copy with nearest filtering, a 1:1
 // copy of a whole window-sized picture (no scaling at all) and a clear of the
 // whole window (writing its pixels once). Each operation is ended by glFinish.
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
             glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         };
-        measure("stage copy, linear (the show's)", size, frames, drawFrame, [&] {
+        measure("stage copy, sharp (the show's)", size, frames, drawFrame, [&] {
             stage.beginPresent(size.width, size.height);
             glFinish();
             stage.endPresent();
