@@ -440,27 +440,42 @@ int runBench(const CaptureOptions& options, GLWindow& window) {
     return 0;
 }
 
-// Why OpenGL here cannot draw the show at --size, or "" when it can: the frame
-// must fit the largest viewport, and the model scene's screen (the picture's
-// lower-left 800 x 600 design pixels) a texture. Asked of the window's context.
-std::string frameSizeProblem(const CaptureOptions& options) {
-    GLint viewport[2] = {0, 0}, texture = 0;
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-    const platform::PictureRect screen = RenderTarget::screen();
-    const int screenTexture = std::max(RenderTarget::textureSizeFor(screen.width),
-                                       RenderTarget::textureSizeFor(screen.height));
-    std::string limit;
-    if (options.width > viewport[0] || options.height > viewport[1])
-        limit = "its largest viewport is " + std::to_string(viewport[0]) + "x" +
-                std::to_string(viewport[1]);
-    else if (screenTexture > texture)
-        limit = "the model scene would need a texture of " + std::to_string(screenTexture) +
-                " pixels, and its largest is " + std::to_string(texture);
-    else
-        return "";
+// Why the show cannot be drawn here at --size, or "" when it can: the
+// offscreen window must be made at that size (`opened` false: the capture
+// backend says whether the size is to blame), the frame must fit OpenGL's
+// largest viewport, and the model scene's screen (the picture's lower-left
+// 800 x 600 design pixels) a texture. The limits are asked of the window's
+// context, before the first frame. The answer is one line that says what to do.
+std::string frameSizeProblem(const CaptureOptions& options, bool opened) {
+    std::string limit, wanted = "a smaller --size";
+    if (!opened) {
+        std::string refusal = capture::frameSizeRefusal();
+        if (refusal.empty())
+            return "";
+        if (refusal.back() == '.')
+            refusal.pop_back();
+        limit = "the offscreen window cannot be made that large: " + refusal;
+    } else {
+        GLint viewport[2] = {0, 0}, texture = 0;
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+        const platform::PictureRect screen = RenderTarget::screen();
+        const int screenTexture = std::max(RenderTarget::textureSizeFor(screen.width),
+                                           RenderTarget::textureSizeFor(screen.height));
+        if (options.width > viewport[0] || options.height > viewport[1]) {
+            const std::string largest =
+                std::to_string(viewport[0]) + "x" + std::to_string(viewport[1]);
+            limit = "OpenGL's largest viewport is " + largest;
+            wanted = "a --size within " + largest;
+        } else if (screenTexture > texture) {
+            limit = "the model scene would need a texture of " + std::to_string(screenTexture) +
+                    " pixels, OpenGL's largest is " + std::to_string(texture);
+        } else {
+            return "";
+        }
+    }
     return "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-           ": more than OpenGL can draw here (" + limit + ")";
+           ": more than can be drawn here (" + limit + "); ask for " + wanted;
 }
 
 } // namespace
@@ -484,8 +499,8 @@ int main(int argc, char** argv) {
     platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
     capture::setFrameSize(options.width, options.height);
     GLWindow window(designWidth, designHeight, showBits, true, showTitle);
-    if (window.opened() && options.width > 0) {
-        const std::string problem = frameSizeProblem(options);
+    if (options.width > 0) {
+        const std::string problem = frameSizeProblem(options, window.opened());
         if (!problem.empty()) {
             std::fprintf(stderr, "moravelle7-capture: %s\n", problem.c_str());
             return 2;

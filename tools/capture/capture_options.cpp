@@ -10,9 +10,10 @@
 
 const char* const captureUsage =
     "usage: moravelle7-capture [OPTIONS] OUTPUT.mp4|OUTPUT.mkv\n"
-    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] [--from MS] [--to MS]\n"
-    "                          --frames DIR\n"
-    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] --stills DIR MS [MS ...]\n"
+    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR]\n"
+    "                          [--from MS] [--to MS] --frames DIR\n"
+    "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR]\n"
+    "                          --stills DIR MS [MS ...]\n"
     "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] --bench\n"
     "\n"
     "Renders the show at a fixed frame rate with no window and no sound card.\n"
@@ -23,15 +24,15 @@ const char* const captureUsage =
     "taken from the working directory.\n"
     "\n"
     "  OUTPUT.mp4     the show from demo time 0 to its end, 1024x768 (or --size),\n"
-    "                 H.264 (yuv420p,\n"
-    "                 BT.709 limited range, tagged so) with the music in AAC;\n"
-    "                 OUTPUT.mkv keeps the Vorbis track as it is. Both hold the\n"
-    "                 schedule's scenes as chapters, the title, the program's\n"
-    "                 version and the title picture as cover; the same command gives\n"
-    "                 the same bytes (a creation time only from SOURCE_DATE_EPOCH).\n"
-    "                 Written under a temporary name beside OUTPUT and renamed when\n"
-    "                 complete; a symbolic link's target is written, a FIFO or\n"
-    "                 character device directly. Needs the ffmpeg program.\n"
+    "                 H.264 (yuv420p, BT.709 limited range, tagged so) with the\n"
+    "                 music in AAC; OUTPUT.mkv keeps the Vorbis track as it is.\n"
+    "                 Both hold the schedule's scenes as chapters, the title, the\n"
+    "                 program's version and the title picture as cover; the same\n"
+    "                 command gives the same bytes (a creation time only from\n"
+    "                 SOURCE_DATE_EPOCH). Written under a temporary name beside\n"
+    "                 OUTPUT and renamed when complete; a symbolic link's target\n"
+    "                 is written, a FIFO or character device directly. Needs the\n"
+    "                 ffmpeg program.\n"
     "                   moravelle7-capture show.mp4\n"
     "  --stills DIR MS [MS ...]\n"
     "                 PNG files DIR/still-MS.png of the frames at demo times MS\n"
@@ -46,9 +47,12 @@ const char* const captureUsage =
     "                 frame of each scene window and the load sequence's time.\n"
     "                   moravelle7-capture --bench\n"
     "  --size WxH     draws the show at W x H pixels (video, stills, frames and\n"
-    "                 --bench alike): its 4:3 picture as large as fits, centred, black\n"
-    "                 bars beside it on another shape; every line and edge sharp at\n"
-    "                 that size. W and H even for a video other than --lossless.\n"
+    "                 --bench alike): its 4:3 picture as large as fits, centred,\n"
+    "                 black bars beside it on another shape; every line and edge\n"
+    "                 sharp at that size. W and H even for a video unless\n"
+    "                 --lossless. A size the offscreen window or OpenGL cannot\n"
+    "                 take (above 16384 either way, or a driver's lower limits)\n"
+    "                 is refused before the first frame.\n"
     "                   moravelle7-capture --size 2880x2160 show-4k.mp4\n"
     "  --data DIR     reads the data files from DIR instead, even a partial set.\n"
     "                   moravelle7-capture --data /opt/show/data show.mp4\n"
@@ -66,11 +70,12 @@ const char* const captureUsage =
     "  --10bit        H.264 High 10 (yuv420p10le), tagged the same; software decoders\n"
     "                 play it (mpv, VLC, Chromium), hardware decoders do not.\n"
     "                   moravelle7-capture --10bit archive.mkv\n"
-    "  --lossless     decoded frames equal the rendered ones: FFV1 in .mkv (the\n"
-    "                 Vorbis track copied, FLAC for a clip), x264 RGB lossless in .mp4.\n"
+    "  --lossless     decoded frames equal the rendered ones: x264 RGB lossless in\n"
+    "                 .mp4, FFV1 in .mkv (the Vorbis track copied, FLAC for a clip).\n"
     "                   moravelle7-capture --lossless archive.mkv\n"
     "  --scale K      enlarges each 1024x768 frame K times (2, 3 or 4) by nearest\n"
     "                 neighbour: the show's own pixels, blocky (--size draws sharp).\n"
+    "                 Not with --size.\n"
     "                   moravelle7-capture --scale 4 show-4096x3072.mp4\n"
     "  --keep-partial an interrupted or failed video that ffmpeg could finish is\n"
     "                 kept as OUTPUT.partial; interrupted, ffmpeg gets 5 s.\n"
@@ -82,7 +87,8 @@ const char* const captureUsage =
     "With --keep-partial a second Ctrl+C ends the finishing at once.\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 bad command line (also a --data DIR that is\n"
-    "not a directory), 130 interrupted by SIGINT, 143 interrupted by SIGTERM.\n";
+    "not a directory, or a --size that cannot be drawn here),\n"
+    "130 interrupted by SIGINT, 143 interrupted by SIGTERM.\n";
 
 namespace {
 
@@ -263,7 +269,8 @@ bool takeSize(CommandLine& line) {
     long width = 0, height = 0;
     if (!x || !parseNumber(std::string(text, x).c_str(), 1, 65535, width) ||
         !parseNumber(x + 1, 1, 65535, height))
-        return line.fail("--size needs WxH, whole numbers of pixels such as 2880x2160");
+        return line.fail("--size needs WxH, whole numbers of pixels from 1 to 65535 such as "
+                         "2880x2160");
     line.options.width = static_cast<int>(width);
     line.options.height = static_cast<int>(height);
     ++line.i;
@@ -357,13 +364,14 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
         return false;
     }
     if (options.width > 0 && options.scale > 1) {
-        error = "--scale and --size do not go together";
+        error = "--scale and --size do not go together: give --size alone to draw at that "
+                "size, or --scale alone to enlarge the 1024x768 frame";
         return false;
     }
     // H.264's 4:2:0 chroma takes whole pairs of pixels.
     if (video && !options.lossless && (options.width % 2 != 0 || options.height % 2 != 0)) {
         error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-                ": a video needs an even width and height (or --lossless)";
+                ": a video needs an even width and height: give even ones, or add --lossless";
         return false;
     }
     if ((line.from || line.to) && (line.stills || line.bench)) {

@@ -16,6 +16,14 @@ namespace platform::capture {
 // the window is opened.
 void setFrameSize(int width, int height);
 
+// Why the last open() made no window at the size setFrameSize set, in the
+// window system's words (SDL's offscreen driver: "Window is too large."), or
+// "" when it made one or failed for another reason. The size is blamed only
+// when a window of the size the show asked for can be made. Such an open()
+// fails at Step::createWindow and writes nothing to stderr: the caller tells
+// the user in terms of its own options.
+const char* frameSizeRefusal();
+
 // One presented frame, handed to the sink before the (no-op) buffer swap.
 // Byte order of a captured pixel. bgra is the framebuffer's own order, which
 // llvmpipe reads back as a plain copy; rgba costs a conversion per pixel.

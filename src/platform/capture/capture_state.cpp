@@ -86,6 +86,10 @@ void setFrameSize(int width, int height) {
     state.frameHeight = sized ? height : 0;
 }
 
+const char* frameSizeRefusal() {
+    return captureState().frameSizeRefusal.c_str();
+}
+
 void setDebugOutput(std::FILE* out) {
     captureState().debugOutput = out;
 }

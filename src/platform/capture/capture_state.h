@@ -8,6 +8,7 @@
 #include "platform/services.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::capture {
@@ -31,6 +32,13 @@ struct CaptureState {
     // The frame size set by setFrameSize; 0 x 0: the window's requested size.
     int frameWidth = 0;
     int frameHeight = 0;
+    // The size the show asked for in the current open(), which a window at the
+    // frame size is tried against when it cannot be made.
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    // Why the current open() could make no window at the frame size; "" when
+    // it could (frameSizeRefusal()).
+    std::string frameSizeRefusal;
 
     TickSource tickSource = nullptr; // null: the virtual clock
     sdl::WindowState window;

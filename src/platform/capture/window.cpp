@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 namespace platform::window {
 
 namespace {
@@ -27,15 +29,29 @@ bool openVideo(capture::CaptureState& state) {
     return true;
 }
 
-// The window is never shown: its surface is the offscreen framebuffer.
+// The window is never shown: its surface is the offscreen framebuffer. One
+// that cannot be made at a frame size of the capture's own is tried at the
+// size the show asked for: when that works (and is destroyed again), the
+// frame size is to blame, and the reason is kept for frameSizeRefusal()
+// instead of being reported.
 bool makeWindow(NativeWindow& window, bool withGL) {
-    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height,
-                                  SDL_WINDOW_HIDDEN | (withGL ? SDL_WINDOW_OPENGL : 0));
-    if (!window.sdl) {
-        reportSdlError("capture window", withGL ? "create OpenGL window" : "create window");
-        return false;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (withGL ? SDL_WINDOW_OPENGL : 0);
+    window.sdl = SDL_CreateWindow(window.title, 0, 0, window.width, window.height, flags);
+    if (window.sdl)
+        return true;
+    const std::string reason = SDL_GetError();
+    capture::CaptureState& state = capture::captureState();
+    if (window.width != state.requestedWidth || window.height != state.requestedHeight) {
+        if (SDL_Window* requested = SDL_CreateWindow(window.title, 0, 0, state.requestedWidth,
+                                                     state.requestedHeight, flags)) {
+            SDL_DestroyWindow(requested);
+            state.frameSizeRefusal = reason.empty() ? "refused" : reason;
+            return false;
+        }
     }
-    return true;
+    reportError("capture window", "%s: %s", withGL ? "create OpenGL window" : "create window",
+                reason.c_str());
+    return false;
 }
 
 } // namespace
@@ -50,6 +66,9 @@ OpenResult open(const Request& request) {
     // The virtual display's mode is always read and switched to; the window
     // covers it at the frame size.
     sdl::beginWindow(state.window, request);
+    state.requestedWidth = request.width;
+    state.requestedHeight = request.height;
+    state.frameSizeRefusal.clear();
     if (state.frameWidth > 0) {
         state.window.window.width = state.frameWidth;
         state.window.window.height = state.frameHeight;
@@ -61,6 +80,10 @@ OpenResult open(const Request& request) {
     result.window = &state.window.window;
     result.opened =
         sdl::addCurrentContext(state.window, request.format, makeWindow, result.failedStep);
+    // The OpenGL window (the pbuffer) refused at the frame size: a window of
+    // that size cannot be made, which the show reports with no message box.
+    if (!result.opened && !state.frameSizeRefusal.empty())
+        result.failedStep = Step::createWindow;
     return result;
 }
 
