@@ -46,7 +46,7 @@ const Morph morphs[3] = {{triangle, 0.8, hexagon.points, 0.4},
                          {hexagon.points, 0.4, hourglass, 0.9},
                          {hourglass, 0.9, hexagon.points, 0.4}};
 
-constexpr float depth = -1.0f;
+constexpr float outlineDepth = -1.0f;
 
 // The six corners `progress` (0 to 1) of the way through morph `m`.
 void morphedOutline(const Morph& m, float progress, Outline& corners) {
@@ -85,7 +85,7 @@ void drawWideOutline(const Outline& corners) {
                                    {x0 - ax + lx, y0 - ay + ly}};
         for (const auto& v : quad)
             glVertex3f(static_cast<float>(v[0] / halfX - 1.0),
-                       static_cast<float>(v[1] / halfY - 1.0), depth);
+                       static_cast<float>(v[1] / halfY - 1.0), outlineDepth);
     }
     glEnd();
 }
@@ -103,6 +103,6 @@ void drawMorphHexagon(unsigned clock, int morph) {
     }
     glBegin(GL_LINE_LOOP);
     for (const Point& corner : corners)
-        glVertex3f(corner.x, corner.y, depth);
+        glVertex3f(corner.x, corner.y, outlineDepth);
     glEnd();
 }
