@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (!sharedShowContext().ok())
         return 1;
     applyShowGlState(true);
-    std::printf("median of %d frames at %dx%d on %s\n", runs, windowWidth, windowHeight,
+    std::printf("median of %d frames at %dx%d on %s\n", runs, designWidth, designHeight,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     GLWrapper::Texture starTexture((dataDir + "/star.jpg").c_str());

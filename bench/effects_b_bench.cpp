@@ -66,7 +66,7 @@ void writeStill(const Effect& effect, const std::string& dir) {
         effect.draw(f);
     }
     const std::string path = dir + "/" + effect.name + ".ppm";
-    if (!writePpm(path, windowWidth, windowHeight, readPixelsRgb(0, 0, windowWidth, windowHeight)))
+    if (!writePpm(path, designWidth, designHeight, readPixelsRgb(0, 0, designWidth, designHeight)))
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 

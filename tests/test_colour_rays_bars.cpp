@@ -24,7 +24,7 @@ std::array<Corner, 4> quadCorners(const std::vector<FeedbackPrimitive>& prims, s
     const auto& a = prims.at(2 * q).vertices;
     const auto& b = prims.at(2 * q + 1).vertices;
     auto corner = [](const FeedbackVertex& v) {
-        return Corner{v.x / windowWidth * 2 - 1, v.y / windowHeight * 2 - 1, v.r, v.g, v.b};
+        return Corner{v.x / designWidth * 2 - 1, v.y / designHeight * 2 - 1, v.r, v.g, v.b};
     };
     return {corner(a[0]), corner(a[1]), corner(b[1]), corner(a[2])};
 }

@@ -14,25 +14,6 @@
 
 namespace {
 
-// A one-mesh .ebr file: a cube of half-size `h` around the origin whose faces
-// wind counter-clockwise seen from inside, so a camera within it sees them all,
-// or with `outward` seen from outside.
-std::string writeCube(const ScratchDir& dir, float h, bool outward = false) {
-    EbrMesh cube{"cube", {}, {}};
-    for (int i = 0; i < 8; ++i)
-        cube.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (const auto& q : faces)
-        if (outward)
-            cube.indices.insert(cube.indices.end(), {q[0], q[3], q[2], q[0], q[2], q[1]});
-        else
-            cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    const std::string path = dir.path(outward ? "cube.ebr" : "inside_out_cube.ebr");
-    writeFile(path, encodeEbr({cube}));
-    return path;
-}
-
 class ModelSceneTest : public ShowGlTest {
   protected:
     void SetUp() override {
@@ -60,11 +41,11 @@ class ModelSceneTest : public ShowGlTest {
 
 TEST_F(ModelSceneTest, FillsTheLowerLeft800x600AndLeavesTheRestBlack) {
     drawModelScene(20001, model, envTexture, sceneTarget, glowTarget, 1.2f);
-    const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, windowWidth, windowHeight);
+    const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, designWidth, designHeight);
     long litInside = 0;
-    for (int y = 0; y < windowHeight; ++y)
-        for (int x = 0; x < windowWidth; ++x) {
-            const unsigned char* p = &rgb[(static_cast<size_t>(y) * windowWidth + x) * 3];
+    for (int y = 0; y < designHeight; ++y)
+        for (int x = 0; x < designWidth; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * designWidth + x) * 3];
             const bool lit = p[0] + p[1] + p[2] > 0;
             if (x < 800 && y < 600)
                 litInside += lit;

@@ -27,7 +27,7 @@ Loop drawnLoop(unsigned clock, int morph) {
         const FeedbackVertex& v = p.vertices[0];
         EXPECT_EQ(v.z, 0);
         EXPECT_TRUE(v.r == 1 && v.g == 0 && v.b == 0) << "draws in the current colour";
-        loop.push_back({v.x / windowWidth * 2.0 - 1, v.y / windowHeight * 2.0 - 1});
+        loop.push_back({v.x / designWidth * 2.0 - 1, v.y / designHeight * 2.0 - 1});
     }
     for (size_t i = 0; i < prims.size(); ++i)
         EXPECT_EQ(prims[i].vertices[1].x, prims[(i + 1) % prims.size()].vertices[0].x);

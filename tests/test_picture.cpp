@@ -91,20 +91,6 @@ std::vector<unsigned char> textureTexels(const RenderTarget& target) {
     return texels;
 }
 
-// A texel pattern with every texel distinct along each axis, fully opaque.
-std::vector<unsigned char> pattern(int size) {
-    std::vector<unsigned char> texels(static_cast<size_t>(size) * size * 4);
-    for (int j = 0; j < size; ++j)
-        for (int i = 0; i < size; ++i) {
-            unsigned char* t = &texels[(static_cast<size_t>(j) * size + i) * 4];
-            t[0] = static_cast<unsigned char>(i * 2);
-            t[1] = static_cast<unsigned char>(j * 2);
-            t[2] = static_cast<unsigned char>(200 - i);
-            t[3] = 255;
-        }
-    return texels;
-}
-
 } // namespace
 
 TEST_F(PicturePlacement, LargestCentred4x3RectangleWithItsViewportAndScreen) {
@@ -336,7 +322,7 @@ TEST_F(OffsetPictureTarget, CopiesAndBlursDrawAndReadAtTheCorner) {
 
     // One unshifted tap at full weight: the blur draws the texels back in the
     // corner and reads them from there unchanged.
-    const std::vector<unsigned char> texelPattern = pattern(128);
+    const std::vector<unsigned char> texelPattern = distinctTexels(128, 128);
     glBindTexture(GL_TEXTURE_2D, glow.glName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 128, 128, GL_RGBA, GL_UNSIGNED_BYTE,
                     texelPattern.data());
@@ -353,30 +339,6 @@ TEST_F(OffsetPictureTarget, CopiesAndBlursDrawAndReadAtTheCorner) {
         }
     EXPECT_EQ(off, 0);
 }
-
-namespace {
-
-// A one-mesh .ebr cube of half-size `h` around the origin whose faces wind
-// counter-clockwise seen from inside, so the scene's camera within the big one
-// sees them all and the model fills the screen, or with `outward` seen from
-// outside: a small model that leaves most of the glow black.
-std::string writeCube(const ScratchDir& dir, float h, bool outward) {
-    EbrMesh cube{"cube", {}, {}};
-    for (int i = 0; i < 8; ++i)
-        cube.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
-                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (const auto& q : faces)
-        if (outward)
-            cube.indices.insert(cube.indices.end(), {q[0], q[3], q[2], q[0], q[2], q[1]});
-        else
-            cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    const std::string path = dir.path(outward ? "cube.ebr" : "inside_out_cube.ebr");
-    writeFile(path, encodeEbr({cube}));
-    return path;
-}
-
-} // namespace
 
 TEST_F(OffsetPictureModelScene, ShowsTheWholeBlendOnTheScreenAndBlackAroundIt) {
     ASSERT_TRUE(openFrame(1920, 1080));

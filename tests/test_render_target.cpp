@@ -32,20 +32,6 @@ std::vector<Bounds> quadBounds(const std::vector<FeedbackPrimitive>& primitives)
     return out;
 }
 
-// A texel pattern with every pixel distinct along each axis, fully opaque.
-std::vector<unsigned char> pattern(int width, int height) {
-    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i) {
-            unsigned char* t = &texels[(static_cast<size_t>(j) * width + i) * 4];
-            t[0] = static_cast<unsigned char>(i * 2);
-            t[1] = static_cast<unsigned char>(j * 2);
-            t[2] = static_cast<unsigned char>(200 - i);
-            t[3] = 255;
-        }
-    return texels;
-}
-
 void loadTexels(const RenderTarget& target, const std::vector<unsigned char>& texels) {
     glBindTexture(GL_TEXTURE_2D, target.glName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -188,7 +174,7 @@ TEST_F(RenderTargetTest, CaptureCopiesTheLowerLeftRegionAndRestores800x600) {
 
 TEST_F(RenderTargetTest, DrawFillsA128ViewportExactlyAndRestoresState) {
     RenderTarget target(128, 128);
-    const std::vector<unsigned char> texels = pattern(128, 128);
+    const std::vector<unsigned char> texels = distinctTexels(128, 128);
     loadTexels(target, texels);
     glViewport(0, 0, 128, 128);
     glDisable(GL_DEPTH_TEST);
@@ -287,7 +273,7 @@ TEST_F(RenderTargetTest, CopyToScalesIntoTheSmallTargetAndOverwritesTheCorner) {
 
 TEST_F(RenderTargetTest, BlurWithoutPassesDrawsNothingButLeavesItsState) {
     RenderTarget target(128, 128);
-    const std::vector<unsigned char> texels = pattern(128, 128);
+    const std::vector<unsigned char> texels = distinctTexels(128, 128);
     for (int passes : {0, -3}) {
         SCOPED_TRACE(passes);
         loadTexels(target, texels);
@@ -353,7 +339,7 @@ TEST_F(RenderTargetTest, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
 
 TEST_F(RenderTargetTest, BlurWeightsTheTapsAndClearsToOpaqueBlack) {
     RenderTarget target(128, 128);
-    const std::vector<unsigned char> texels = pattern(128, 128);
+    const std::vector<unsigned char> texels = distinctTexels(128, 128);
     auto rgbClose = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
                        float scale) {
         for (size_t i = 0; i < a.size(); i += 4)

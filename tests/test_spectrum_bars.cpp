@@ -41,8 +41,8 @@ std::vector<Bar> visibleBars(const std::vector<FeedbackPrimitive>& prims) {
         EXPECT_FLOAT_EQ(a[1].y, 0); // base line at the bottom edge
         EXPECT_FLOAT_EQ(a[1].t, 1);
         EXPECT_FLOAT_EQ(a[0].z, 0.55f); // depth 0.1
-        bars.push_back({a[0].x / windowWidth * 2.0 - 1, a[2].x / windowWidth * 2.0 - 1,
-                        a[0].y / windowHeight * 2.0 - 1, a[0].t});
+        bars.push_back({a[0].x / designWidth * 2.0 - 1, a[2].x / designWidth * 2.0 - 1,
+                        a[0].y / designHeight * 2.0 - 1, a[0].t});
     }
     return bars;
 }

@@ -60,14 +60,14 @@ TEST_F(TexturedQuad, EmitsCornersWithTheirTextureCoordinatesAndLeavesWhiteUntext
 
 TEST_F(TexturedQuad, TextureRectFillsTheViewportUprightAtDepthZero) {
     drawTextureRect(-1, 1, 1, -1, texture);
-    const auto frame = readPixelsRgb(0, 0, windowWidth, windowHeight);
-    auto at = [&](int x, int y) { return &frame[(static_cast<size_t>(y) * windowWidth + x) * 3]; };
+    const auto frame = readPixelsRgb(0, 0, designWidth, designHeight);
+    auto at = [&](int x, int y) { return &frame[(static_cast<size_t>(y) * designWidth + x) * 3]; };
     // Texel red follows s, green follows t; t = 0 is the upper edge. Pixels a
     // few texels in from the edges, where the repeat wrap does not blend in.
-    EXPECT_LE(at(8, windowHeight - 9)[0], 4);  // upper left: s ~ 0
-    EXPECT_LE(at(8, windowHeight - 9)[1], 4);  //             t ~ 0
-    EXPECT_GE(at(windowWidth - 9, 8)[0], 251); // lower right: s ~ 1
-    EXPECT_GE(at(windowWidth - 9, 8)[1], 251); //              t ~ 1
+    EXPECT_LE(at(8, designHeight - 9)[0], 4);  // upper left: s ~ 0
+    EXPECT_LE(at(8, designHeight - 9)[1], 4);  //             t ~ 0
+    EXPECT_GE(at(designWidth - 9, 8)[0], 251); // lower right: s ~ 1
+    EXPECT_GE(at(designWidth - 9, 8)[1], 251); //              t ~ 1
     float depth = 0;
     glReadPixels(512, 384, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_NEAR(depth, 0.5f, 1e-4f);
@@ -121,8 +121,8 @@ TEST_F(TexturedQuad, SmearWipeSplitsAndPrintsOneLinePerDrawingCall) {
         ASSERT_GE(prims.size(), 2u);
         const FeedbackVertex& top = prims[0].vertices[0];
         const FeedbackVertex& split = prims[0].vertices[1];
-        EXPECT_FLOAT_EQ(top.x, 0.525f * windowWidth);
-        EXPECT_FLOAT_EQ(top.y, windowHeight);
+        EXPECT_FLOAT_EQ(top.x, 0.525f * designWidth);
+        EXPECT_FLOAT_EQ(top.y, designHeight);
         EXPECT_FLOAT_EQ(top.t, 0);
         EXPECT_NEAR(split.y, c.splitY, 1e-3);
         EXPECT_FLOAT_EQ(split.t, c.splitT);
@@ -145,9 +145,9 @@ TEST_F(TexturedQuad, SmearWipeSplitsAndPrintsOneLinePerDrawingCall) {
 TEST_F(TexturedQuad, SmearWipeKeepsThePictureAboveTheSplitAndSmearsOneRowBelow) {
     drawTexturedQuad(-1, 1, -1, 0.05, -1, texture, 0, 0, 0.525, 1);
     scheduleWipe(1000, 1, texture);
-    const auto frame = readPixelsRgb(0, 0, windowWidth, windowHeight);
+    const auto frame = readPixelsRgb(0, 0, designWidth, designHeight);
     auto green = [&](int x, int y) {
-        return frame[(static_cast<size_t>(y) * windowWidth + x) * 3 + 1];
+        return frame[(static_cast<size_t>(y) * designWidth + x) * 3 + 1];
     };
     // Above the split both parts show the same row; below it the right part
     // repeats the split row (t = 0.5) while the left part goes on.

@@ -28,17 +28,17 @@ Part partOf(const FeedbackPrimitive& p) {
         lowT = std::min(lowT, v.t), highT = std::max(highT, v.t), highY = std::max(highY, v.y);
     if (highY <= 556.81f)
         return Lower;
-    return highY == windowHeight && highT - lowT <= 0.0011f ? Smear : Upper;
+    return highY == designHeight && highT - lowT <= 0.0011f ? Smear : Upper;
 }
 
 } // namespace
 
 TEST_F(TitleSplit, TimeZeroShowsTheWholePictureUndistorted) {
     drawTitleSplit(0, title);
-    const auto split = readPixelsRgb(0, 0, windowWidth, windowHeight);
+    const auto split = readPixelsRgb(0, 0, designWidth, designHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawTextureRect(-1, 1, 1, -1, title);
-    const auto whole = readPixelsRgb(0, 0, windowWidth, windowHeight);
+    const auto whole = readPixelsRgb(0, 0, designWidth, designHeight);
     int worst = 0;
     for (size_t i = 0; i < split.size(); ++i)
         worst = std::max(worst, std::abs(split[i] - whole[i]));
@@ -97,7 +97,7 @@ TEST_F(TitleSplit, SmearStretchesTheUpperPartsTopRowToTheTopOfTheScreen) {
     const double progress = 3500 / 3000.0f;
     const FeedbackVertex& upperLeft = prims[0].vertices[0];
     const FeedbackVertex& lowerLeft = prims[0].vertices[1];
-    EXPECT_FLOAT_EQ(upperLeft.y, windowHeight);
+    EXPECT_FLOAT_EQ(upperLeft.y, designHeight);
     EXPECT_FLOAT_EQ(lowerLeft.y, (2 - 0.5 * progress) * 384);
     EXPECT_NEAR(lowerLeft.y, 544, 0.01);
     EXPECT_FLOAT_EQ(upperLeft.t, static_cast<float>(0.25 * progress));

@@ -56,3 +56,19 @@ ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
+
+std::string writeCube(const ScratchDir& dir, float h, bool outward) {
+    EbrMesh cube{"cube", {}, {}};
+    for (int i = 0; i < 8; ++i)
+        cube.vertices.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h, 0.0f, 0.0f});
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : faces)
+        if (outward)
+            cube.indices.insert(cube.indices.end(), {q[0], q[3], q[2], q[0], q[2], q[1]});
+        else
+            cube.indices.insert(cube.indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    const std::string path = dir.path(outward ? "cube.ebr" : "inside_out_cube.ebr");
+    writeFile(path, encodeEbr({cube}));
+    return path;
+}

@@ -40,3 +40,8 @@ class ScratchDir {
   private:
     std::string dir;
 };
+
+// Writes a one-mesh .ebr file into `dir`: a cube of half-size `h` around the
+// origin whose faces wind counter-clockwise seen from inside, so a camera
+// within it sees them all, or with `outward` seen from outside. Returns its path.
+std::string writeCube(const ScratchDir& dir, float h, bool outward = false);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 void applyShowGlState(bool blending) {
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, designWidth, designHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glClearDepth(1.0);
@@ -36,7 +36,7 @@ void applyShowGlState(bool blending) {
 }
 
 platform::OffscreenContext& sharedShowContext() {
-    static platform::OffscreenContext context(windowWidth, windowHeight);
+    static platform::OffscreenContext context(designWidth, designHeight);
     return context;
 }
 
@@ -56,6 +56,19 @@ GLWrapper::Texture makePatternTexture(int size) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     texture.width = texture.height = size;
     return texture;
+}
+
+std::vector<unsigned char> distinctTexels(int width, int height) {
+    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+            unsigned char* t = &texels[(static_cast<size_t>(j) * width + i) * 4];
+            t[0] = static_cast<unsigned char>(i * 2);
+            t[1] = static_cast<unsigned char>(j * 2);
+            t[2] = static_cast<unsigned char>(200 - i);
+            t[3] = 255;
+        }
+    return texels;
 }
 
 std::vector<unsigned char> readPixelsRgb(int x, int y, int width, int height) {

@@ -4,12 +4,10 @@
 
 #include "assets/texture.h"
 #include "platform/offscreen_context.h"
+#include "render/picture.h"
 
 #include <string>
 #include <vector>
-
-constexpr int windowWidth = 1024;
-constexpr int windowHeight = 768;
 
 // The 1024 x 768 offscreen context, made current on first use and kept for the
 // rest of the program.
@@ -27,6 +25,11 @@ void applyShowGlState(bool blending);
 // green = row * 255 / (size - 1) (row 0 at texture t = 0), blue 255 on a 16 x 16
 // checker. Uploaded with mipmaps into a Texture made from no file.
 GLWrapper::Texture makePatternTexture(int size = 256);
+
+// RGBA texels of a width x height pattern (width and height up to 128), every
+// texel distinct along each axis, fully opaque: red = 2 * column, green =
+// 2 * row, blue = 200 - column.
+std::vector<unsigned char> distinctTexels(int width, int height);
 
 // RGB bytes of a back-buffer rectangle, bottom row first.
 std::vector<unsigned char> readPixelsRgb(int x, int y, int width, int height);
