@@ -49,21 +49,27 @@ void scissor(const platform::PictureRect& box) {
 }
 
 // The glow's blur, with its clears held to the glow target's corner (the only
-// part of the buffer it reads back) instead of the whole window, then the
-// part of the whole-window clear that shows: the area around the scene's
-// screen (RenderTarget::screen()), cleared to the opaque black the blur clears
-// with.
+// part of the buffer it reads back) instead of the whole window.
 void blurGlow(RenderTarget& glowTarget, float glowStrength) {
     const platform::PictureRect screen = RenderTarget::screen();
     glEnable(GL_SCISSOR_TEST);
     scissor({screen.x, screen.y, glowTarget.width, glowTarget.height});
     glowTarget.blur(3, 1, 1.0f, glowStrength);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The part of the whole-window clear that the held blur left out and that
+// shows: the area around the scene's screen (RenderTarget::screen()), cleared
+// to the opaque black the blur clears with.
+void clearAroundScreen() {
+    const platform::PictureRect screen = RenderTarget::screen();
     const int right = screen.x + screen.width, top = screen.y + screen.height;
     const platform::PictureRect around[] = {
         {right, 0, beyondWindow, beyondWindow},      // right of the screen
         {screen.x, top, screen.width, beyondWindow}, // above it
         {0, 0, screen.x, beyondWindow},              // left of it (the bars)
         {screen.x, 0, screen.width, screen.y}};      // below it (the bars)
+    glEnable(GL_SCISSOR_TEST);
     for (const platform::PictureRect& area : around) {
         if (area.width <= 0 || area.height <= 0)
             continue;
@@ -123,6 +129,13 @@ platform::PictureRect glowBox(const RenderTarget& glowTarget) {
 
 void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength) {
+    drawModelScene(time, model, envTexture, sceneTarget, glowTarget, glowStrength,
+                   [](const char*) {});
+}
+
+void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
+                    RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength,
+                    const std::function<void(const char* step)>& stepDone) {
     glPushMatrix();
     sceneTarget.beginCapture();
 
@@ -131,11 +144,18 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
     envTexture.enable();
     model.draw();
     disableSphereMap();
+    stepDone("model drawn");
 
     sceneTarget.endCapture();
+    stepDone("scene captured");
     sceneTarget.copyTo(glowTarget);
+    stepDone("scene copied to the glow");
     blurGlow(glowTarget, glowStrength);
+    stepDone("glow blurred in the corner");
+    clearAroundScreen();
+    stepDone("clear around the screen");
     const platform::PictureRect glow = glowBox(glowTarget);
+    stepDone("glow's lit box read back");
     // The copy and the blur overwrote only the glow target's corner of the
     // scene on screen; the captured scene is drawn back there alone (drawn
     // back 1:1, a texel gives exactly the pixel it was copied from).
@@ -143,8 +163,10 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
     glEnable(GL_SCISSOR_TEST);
     scissor({screen.x, screen.y, glowTarget.width, glowTarget.height});
     sceneTarget.draw();
+    stepDone("scene drawn back in the corner");
     scissor(glow);
     glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_SCISSOR_TEST);
     glPopMatrix();
+    stepDone("glow added in its box");
 }

@@ -6,15 +6,24 @@
 #include "assets/texture.h"
 #include "render/render_target.h"
 
-// Draws one frame of the scene into the lower-left 800 x 600 of the window:
-// captures the model into sceneTarget, copies it down into glowTarget, blurs
-// that in three horizontal and three vertical passes weighing glowStrength
-// each, then draws the scene back with the glow added. time (ms) only sets the
-// spin: 70 degrees per second. Enter with the modelview matrix selected. Leaves
-// the projection set to the scene's perspective, the viewport at 800 x 600,
-// blending off and the colour opaque white; clears the whole colour buffer.
+#include <functional>
+
+// Draws one frame of the scene into its screen (RenderTarget::screen(): the
+// design's lower-left 800 x 600 in the picture): captures the model into
+// sceneTarget, copies it down into glowTarget, blurs that in three horizontal
+// and three vertical passes weighing glowStrength each, then draws the scene
+// back with the glow added. time (ms) only sets the spin: 70 degrees per
+// second. Enter with the modelview matrix selected. Leaves the projection set
+// to the scene's perspective, the viewport at the screen, blending off and the
+// colour opaque white; clears the whole colour buffer.
 void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength);
+// The same, calling stepDone after each of its steps with the step's name, in
+// drawing order, every frame the same names: where a benchmark finishes GL's
+// work to time each step.
+void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
+                    RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength,
+                    const std::function<void(const char* step)>& stepDone);
 
 // The scene's camera and the model's placement and spin at time (ms): sets the
 // projection to the scene's perspective and the modelview matrix, leaving it

@@ -41,7 +41,9 @@ bool playAudioStream(AudioStreamHandle stream);
 bool setAudioStreamPosition(AudioStreamHandle stream, std::uint64_t bytePosition);
 
 // Writes the spectrumBins magnitudes of the music now being heard: the mono mix
-// of the last 512 frames handed to the output, Hann window, real FFT; a
+// of the 512 frames that the output is reckoned to play now, of those handed
+// to it (the live device goes on taking sound at its pace where nothing is
+// heard: SDL's dummy driver, a sound server gone), Hann window, real FFT; a
 // full-scale sine at a bin's centre frequency reads about 1.0 in that bin. All
 // zero before the stream plays. False for an unknown handle; nothing is written.
 bool getAudioStreamSpectrum(AudioStreamHandle stream, float* magnitudes);
