@@ -9,6 +9,11 @@ grep -q "130 interrupted by SIGINT" help.txt || fail "--help does not give the e
 # The command line is read before the show's window loads the GL driver.
 loaded=$(LD_DEBUG=libs "$capture" --help 2>&1 >/dev/null | grep -E "calling init: .*(libEGL|_dri|libLLVM)" || true)
 [ -z "$loaded" ] || fail "--help loaded the GL driver: $loaded"
+# --version: the program's name and the show's own version, nothing else.
+"$capture" --version >version.txt 2>version.err || fail "--version exited with $?"
+show_version=$("$build_dir/moravelle7" --version)
+[ "$(cat version.txt)" = "moravelle7-capture ${show_version#moravelle7 }" ] && [ ! -s version.err ] ||
+    fail "--version printed '$(cat version.txt)' and '$(cat version.err)' (the show: '$show_version')"
 
 bad_command_lines=(
     ""

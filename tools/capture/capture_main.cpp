@@ -237,6 +237,10 @@ int main(int argc, char** argv) {
         std::fputs(captureUsage, stdout);
         return 0;
     }
+    if (options.mode == CaptureMode::version) {
+        std::puts("moravelle7-capture " MORAVELLE7_VERSION);
+        return 0;
+    }
     if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
     platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
@@ -291,6 +295,7 @@ int main(int argc, char** argv) {
     case CaptureMode::bench:
         return runBench(options, window);
     case CaptureMode::help:
+    case CaptureMode::version:
         break;
     }
     return 0;

@@ -15,6 +15,7 @@ const char* const captureUsage =
     "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR]\n"
     "                          --stills DIR MS [MS ...]\n"
     "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] --bench\n"
+    "       moravelle7-capture --help|--version\n"
     "\n"
     "Renders the show at a fixed frame rate with no window and no sound card.\n"
     "It reads its data files from the working directory when that holds all nine\n"
@@ -81,6 +82,7 @@ const char* const captureUsage =
     "                 kept as OUTPUT.partial; interrupted, ffmpeg gets 5 s.\n"
     "                   moravelle7-capture --keep-partial show.mp4\n"
     "  --help         prints this text.\n"
+    "  --version      prints the program's name and version.\n"
     "\n"
     "Ctrl+C (SIGINT) or SIGTERM stops a capture within a frame and removes what\n"
     "it was writing; a video's ffmpeg is ended at once, whatever it is doing.\n"
@@ -149,7 +151,7 @@ struct CommandLine {
     int i = 1; // the option being read
     CaptureOptions& options;
     std::string& error;
-    bool help = false, bench = false, stills = false, frames = false;
+    bool help = false, version = false, bench = false, stills = false, frames = false;
     bool from = false, to = false, crf = false;
     std::string videoOption; // the last video option given, for the check that they go with a video
 
@@ -171,6 +173,12 @@ struct CommandLine {
 
 bool takeHelp(CommandLine& line) {
     line.help = true;
+    return true;
+}
+
+// Ends the reading: what follows is not looked at.
+bool takeVersion(CommandLine& line) {
+    line.version = true;
     return true;
 }
 
@@ -295,14 +303,15 @@ struct OptionRule {
     bool (*take)(CommandLine& line);
 };
 const OptionRule optionRules[] = {
-    {"--help", false, takeHelp},     {"-h", false, takeHelp},
-    {"--fps", false, takeFps},       {"--data", false, takeData},
-    {"--bench", false, takeBench},   {"--stills", false, takeStills},
-    {"--frames", false, takeFrames}, {"--from", false, takeFromOrTo},
-    {"--to", false, takeFromOrTo},   {"--crf", true, takeCrf},
-    {"--preset", true, takePreset},  {"--lossless", true, takeLossless},
-    {"--scale", true, takeScale},    {"--keep-partial", true, takeKeepPartial},
-    {"--10bit", true, takeTenBit},   {"--size", false, takeSize},
+    {"--help", false, takeHelp},       {"-h", false, takeHelp},
+    {"--fps", false, takeFps},         {"--data", false, takeData},
+    {"--bench", false, takeBench},     {"--stills", false, takeStills},
+    {"--frames", false, takeFrames},   {"--from", false, takeFromOrTo},
+    {"--to", false, takeFromOrTo},     {"--crf", true, takeCrf},
+    {"--preset", true, takePreset},    {"--lossless", true, takeLossless},
+    {"--scale", true, takeScale},      {"--keep-partial", true, takeKeepPartial},
+    {"--10bit", true, takeTenBit},     {"--size", false, takeSize},
+    {"--version", false, takeVersion},
 };
 
 const OptionRule* findOption(const std::string& name) {
@@ -317,7 +326,7 @@ const OptionRule* findOption(const std::string& name) {
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error) {
     options = CaptureOptions{};
     CommandLine line(argc, argv, options, error);
-    for (; line.i < argc; ++line.i) {
+    for (; line.i < argc && !line.version; ++line.i) {
         const std::string arg = argv[line.i];
         if (const OptionRule* rule = findOption(arg)) {
             if (!rule->take(line))
@@ -334,8 +343,8 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
             return false;
         }
     }
-    if (line.help) {
-        options.mode = CaptureMode::help;
+    if (line.version || line.help) {
+        options.mode = line.version ? CaptureMode::version : CaptureMode::help;
         return true;
     }
     const bool video = !options.output.empty();
