@@ -55,6 +55,11 @@ bad_command_lines=(
     "--stills dir 100 --stills dir 200"
     "--bench out.mp4"
     "--bench --stills dir 100"
+    "--"
+    "-- out.mp4 other.mp4"
+    "-- --bogus"
+    "-- --bench"
+    "--stills -- 100"
 )
 expect_usage_errors "${bad_command_lines[@]}"
 [ ! -e out.mp4 ] && [ ! -e out.mkv ] && [ ! -e dir ] || fail "a rejected command line left files behind"

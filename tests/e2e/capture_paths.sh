@@ -49,6 +49,11 @@ valid=$(printf 'v%.0s' {1..246}).mp4
 run_capture --fps 2 --to 0 "$valid"
 [ "$(frames "$valid")" = 1 ] && [ "$(compgen -G "$valid*")" = "$valid" ] || fail "the 250-character name: $(ls)"
 
+# A name that starts with '-', after "--": a plain file in the working
+# directory, read by neither this program nor ffmpeg as an option.
+run_capture --fps 2 --to 0 -- -x.mp4
+[ "$(frames ./-x.mp4)" = 1 ] && [ "$(compgen -G '*x.mp4*')" = -x.mp4 ] || fail "-- -x.mp4: $(ls)"
+
 # A symbolic link: the file it names is written and the link stays.
 mkdir target
 ln -s target/real.mkv link.mkv

@@ -83,6 +83,9 @@ const char* const captureUsage =
     "                   moravelle7-capture --keep-partial show.mp4\n"
     "  --help         prints this text.\n"
     "  --version      prints the program's name and version.\n"
+    "  --             ends the options: what follows is OUTPUT, even a name that\n"
+    "                 starts with '-'.\n"
+    "                   moravelle7-capture -- -take2.mp4\n"
     "\n"
     "Ctrl+C (SIGINT) or SIGTERM stops a capture within a frame and removes what\n"
     "it was writing; a video's ffmpeg is ended at once, whatever it is doing.\n"
@@ -326,17 +329,28 @@ const OptionRule* findOption(const std::string& name) {
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error) {
     options = CaptureOptions{};
     CommandLine line(argc, argv, options, error);
+    // After "--" every word is OUTPUT, even one that starts with '-'.
+    bool optionsEnded = false;
     for (; line.i < argc && !line.version; ++line.i) {
         const std::string arg = argv[line.i];
-        if (const OptionRule* rule = findOption(arg)) {
-            if (!rule->take(line))
+        if (!optionsEnded) {
+            if (arg == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (const OptionRule* rule = findOption(arg)) {
+                if (!rule->take(line))
+                    return false;
+                if (rule->videoOnly)
+                    line.videoOption = arg;
+                continue;
+            }
+            if (isOption(argv[line.i])) {
+                error = "unknown option '" + arg + "'";
                 return false;
-            if (rule->videoOnly)
-                line.videoOption = arg;
-        } else if (isOption(argv[line.i])) {
-            error = "unknown option '" + arg + "'";
-            return false;
-        } else if (options.output.empty()) {
+            }
+        }
+        if (options.output.empty()) {
             options.output = arg;
         } else {
             error = "unexpected argument '" + arg + "'";
