@@ -23,21 +23,41 @@ run_capture --fps 2 --to 0 first.mkv
 grep -qx "moravelle7-capture: data files from $scratch (the working directory)" stderr.txt ||
     fail "the data directory's line: $(grep 'data files' stderr.txt)"
 
-# Refused before the first frame, leaving what was there as it was.
+# Refused before the first frame, leaving what was there as it was: among
+# them symbolic links that lead nowhere a file can be made (a loop, a loop
+# of two, a loop as a directory, a missing directory, a file as a directory).
 mkdir dir.mp4
 long=$(printf 'n%.0s' {1..252})
 mkdir -p earlier/frames earlier/sound
-touch earlier/frames/frame-000000.png earlier/sound/audio.wav
+touch earlier/frames/frame-000000.png earlier/sound/audio.wav afile
+ln -s loop.mp4 loop.mp4
+ln -s other.mkv pair.mkv
+ln -s pair.mkv other.mkv
+ln -s loopdir loopdir
+ln -s missing/x.mp4 dangling.mp4
+ln -s afile/x.mp4 in-file.mp4
+links="loop.mp4 pair.mkv other.mkv loopdir dangling.mp4 in-file.mp4"
+links_before=$(for link in $links; do echo "$link -> $(readlink "$link")"; done)
 refusals=(
     "Is a directory|--fps 2 dir.mp4"
     "File name too long|--fps 2 $long.mp4"
     "earlier/frames already holds frame-000000.png|--fps 2 --frames earlier/frames"
     "earlier/sound already holds audio.wav|--fps 2 --frames earlier/sound"
+    "cannot write loop.mp4: Too many levels of symbolic links|--fps 2 loop.mp4"
+    "cannot write pair.mkv: Too many levels of symbolic links|--fps 2 pair.mkv"
+    "cannot write loopdir/x.mp4: Too many levels of symbolic links|--fps 2 loopdir/x.mp4"
+    "cannot write dangling.mp4: No such file or directory|--fps 2 dangling.mp4"
+    "cannot write in-file.mp4: Not a directory|--fps 2 in-file.mp4"
+    "loopdir: Too many levels of symbolic links|--fps 2 --stills loopdir 100"
+    "loopdir: Too many levels of symbolic links|--fps 2 --frames loopdir"
 )
 for refusal in "${refusals[@]}"; do
     # shellcheck disable=SC2086 # the words are the arguments
     expect_refused "${refusal%%|*}" ${refusal#*|}
 done
+links_after=$(for link in $links; do [ -L "$link" ] && echo "$link -> $(readlink "$link")"; done)
+[ "$links_after" = "$links_before" ] || fail "the links were changed: $links_after"
+[ -z "$(compgen -G '*.tmp-*')" ] && [ ! -e missing ] || fail "left behind: $(ls)"
 [ -d dir.mp4 ] && [ -z "$(ls dir.mp4)" ] || fail "dir.mp4 was changed"
 [ "$(ls earlier/frames earlier/sound | tr '\n' ' ')" = "earlier/frames: frame-000000.png  earlier/sound: audio.wav " ] ||
     fail "an earlier capture's files were changed: $(ls earlier/*)"
