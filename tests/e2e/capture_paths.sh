@@ -28,8 +28,10 @@ grep -qx "moravelle7-capture: data files from $scratch (the working directory)" 
 # of two, a loop as a directory, a missing directory, a file as a directory).
 mkdir dir.mp4
 long=$(printf 'n%.0s' {1..252})
-mkdir -p earlier/frames earlier/sound
+mkdir -p earlier/frames earlier/sound earlier/stills earlier/linked
 touch earlier/frames/frame-000000.png earlier/sound/audio.wav afile
+echo mine >earlier/stills/still-100.png
+ln -s nowhere earlier/linked/still-0.png
 ln -s loop.mp4 loop.mp4
 ln -s other.mkv pair.mkv
 ln -s pair.mkv other.mkv
@@ -43,6 +45,8 @@ refusals=(
     "File name too long|--fps 2 $long.mp4"
     "earlier/frames already holds frame-000000.png|--fps 2 --frames earlier/frames"
     "earlier/sound already holds audio.wav|--fps 2 --frames earlier/sound"
+    "earlier/stills already holds still-100.png; give an empty or new directory|--fps 2 --stills earlier/stills 0 100"
+    "earlier/linked already holds still-0.png|--fps 2 --stills earlier/linked 0"
     "cannot write loop.mp4: Too many levels of symbolic links|--fps 2 loop.mp4"
     "cannot write pair.mkv: Too many levels of symbolic links|--fps 2 pair.mkv"
     "cannot write loopdir/x.mp4: Too many levels of symbolic links|--fps 2 loopdir/x.mp4"
@@ -59,8 +63,13 @@ links_after=$(for link in $links; do [ -L "$link" ] && echo "$link -> $(readlink
 [ "$links_after" = "$links_before" ] || fail "the links were changed: $links_after"
 [ -z "$(compgen -G '*.tmp-*')" ] && [ ! -e missing ] || fail "left behind: $(ls)"
 [ -d dir.mp4 ] && [ -z "$(ls dir.mp4)" ] || fail "dir.mp4 was changed"
-[ "$(ls earlier/frames earlier/sound | tr '\n' ' ')" = "earlier/frames: frame-000000.png  earlier/sound: audio.wav " ] ||
+[ "$(ls earlier/* | tr '\n' ' ')" = "earlier/frames: frame-000000.png  earlier/linked: still-0.png  earlier/sound: audio.wav  earlier/stills: still-100.png " ] &&
+    [ "$(cat earlier/stills/still-100.png)" = mine ] && [ "$(readlink earlier/linked/still-0.png)" = nowhere ] ||
     fail "an earlier capture's files were changed: $(ls earlier/*)"
+# Stills of other times stay beside the new ones.
+run_capture --fps 2 --stills earlier/stills 0
+[ "$(identify -format '%w %h' earlier/stills/still-0.png)" = "1024 768" ] && [ "$(cat earlier/stills/still-100.png)" = mine ] ||
+    fail "--stills beside another time's still: $(ls -l earlier/stills)"
 [ -z "$(compgen -G "$long*")" ] || fail "left behind: $(compgen -G "$long*")"
 
 # A name of 250 characters, the longest the suffix of a temporary name would

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <set>
@@ -38,6 +39,22 @@ std::string earlierFrameFile(const std::string& directory) {
     }
     closedir(listing);
     return found;
+}
+
+// The name of the still at demo time `ms`.
+std::string stillName(std::uint32_t ms) {
+    return "still-" + std::to_string(ms) + ".png";
+}
+
+// The first still of `times` that `directory` already holds (a file, a link or
+// anything else of its name), or "" when it holds none or does not exist.
+std::string earlierStill(const std::string& directory, const std::set<std::uint32_t>& times) {
+    for (const std::uint32_t ms : times) {
+        struct stat info;
+        if (lstat((directory + "/" + stillName(ms)).c_str(), &info) == 0)
+            return stillName(ms);
+    }
+    return "";
 }
 
 } // namespace
@@ -101,12 +118,18 @@ int captureFrames(const CaptureOptions& options, GLWindow& window) {
 }
 
 int captureStills(const CaptureOptions& options, GLWindow& window) {
+    const std::set<std::uint32_t> stills(options.stillTimes.begin(), options.stillTimes.end());
+    // A file of the same name may be the user's own: replacing it is not this
+    // program's call. Stills of other times are left as they are.
+    const std::string earlier = earlierStill(options.stillsDirectory, stills);
+    if (!earlier.empty())
+        return fail(options.stillsDirectory + " already holds " + earlier +
+                    "; give an empty or new directory");
     std::string error;
     if (!prepareDirectory(options.stillsDirectory, error))
         return fail(error);
     // Frame times: the frame-rate grid up to the last still, with every still
     // time that is not on the grid added in its place in time.
-    const std::set<std::uint32_t> stills(options.stillTimes.begin(), options.stillTimes.end());
     std::set<std::uint32_t> times(stills);
     for (std::uint64_t k = 0; capture::frameTimeMs(k, options.rate) <= *stills.rbegin(); ++k)
         times.insert(static_cast<std::uint32_t>(capture::frameTimeMs(k, options.rate)));
@@ -128,8 +151,7 @@ int captureStills(const CaptureOptions& options, GLWindow& window) {
             progress.update(frame.index + 1);
             if (frame.demoTime != *next)
                 return;
-            const std::string path =
-                options.stillsDirectory + "/still-" + std::to_string(*next) + ".png";
+            const std::string path = options.stillsDirectory + "/" + stillName(*next);
             if (!writePng(path, frame.pixels, frame.width, frame.height, error)) {
                 next = stills.end();
                 platform::window::postQuit();
