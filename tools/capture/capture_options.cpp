@@ -176,12 +176,13 @@ struct CommandLine {
     }
 };
 
+// --help and --version end the reading: what follows is not looked at, and
+// the options before them must have been right.
 bool takeHelp(CommandLine& line) {
     line.help = true;
     return true;
 }
 
-// Ends the reading: what follows is not looked at.
 bool takeVersion(CommandLine& line) {
     line.version = true;
     return true;
@@ -333,7 +334,7 @@ bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
     CommandLine line(argc, argv, options, error);
     // After "--" every word is OUTPUT, even one that starts with '-'.
     bool optionsEnded = false;
-    for (; line.i < argc && !line.version; ++line.i) {
+    for (; line.i < argc && !line.help && !line.version; ++line.i) {
         const std::string arg = argv[line.i];
         if (!optionsEnded) {
             if (arg == "--") {
