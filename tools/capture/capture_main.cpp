@@ -15,7 +15,6 @@
 #include "assets/data_files.h"
 #include "platform/capture/capture_control.h"
 #include "platform/image_decoder.h"
-#include "platform/signals.h"
 #include "platform/window.h"
 #include "render/render_target.h"
 #include "shell/demo_main.h"
@@ -243,7 +242,7 @@ int main(int argc, char** argv) {
     }
     if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return fail(std::string("cannot make a pipe: ") + std::strerror(errno));
-    platform::catchSignals({SIGINT, SIGTERM}, onStopSignal);
+    catchStopSignals();
     capture::setFrameSize(options.width, options.height);
     GLWindow window(designWidth, designHeight, showBits, true, showTitle);
     if (options.width > 0) {

@@ -89,13 +89,16 @@ const char* const captureUsage =
     "                 starts with '-'.\n"
     "                   moravelle7-capture -- -take2.mp4\n"
     "\n"
-    "Ctrl+C (SIGINT) or SIGTERM stops a capture within a frame and removes what\n"
+    "Ctrl+C (SIGINT), SIGTERM, a hang-up (SIGHUP) or any other signal that would\n"
+    "end the program from outside (SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, ...; not\n"
+    "SIGPIPE, which is ignored) stops a capture within a frame and removes what\n"
     "it was writing; a video's ffmpeg is ended at once, whatever it is doing.\n"
     "With --keep-partial a second Ctrl+C ends the finishing at once.\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 bad command line (also a --data DIR that is\n"
     "not a directory, or a --size that cannot be drawn here),\n"
-    "130 interrupted by SIGINT, 143 interrupted by SIGTERM.\n";
+    "130 interrupted by SIGINT, 143 interrupted by SIGTERM, 128+N interrupted by\n"
+    "signal N (129 SIGHUP).\n";
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The machinery every kind of capture shares; see capture_run.h.
 #include "capture_run.h"
 
+#include "platform/signals.h"
 #include "shell/schedule.h"
 
 #include <sys/stat.h>
@@ -16,6 +17,9 @@ namespace capture = platform::capture;
 volatile std::sig_atomic_t stopSignal = 0;
 int stopPipe[2] = {-1, -1};
 
+namespace {
+
+// Notes the first stop signal and writes to stopPipe.
 void onStopSignal(int signal) {
     // The first signal names the stop; a second one only wakes the waits.
     if (stopSignal == 0)
@@ -24,6 +28,25 @@ void onStopSignal(int signal) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
     errno = savedErrno;
+}
+
+// "SIGHUP", "SIGRTMIN+2", as kill -l names them.
+std::string signalName(int signal) {
+    if (const char* name = sigabbrev_np(signal))
+        return std::string("SIG") + name;
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX)
+        return "SIGRTMIN+" + std::to_string(signal - SIGRTMIN);
+    return "signal " + std::to_string(signal);
+}
+
+} // namespace
+
+void catchStopSignals() {
+    platform::catchSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                            SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR, SIGSTKFLT},
+                           onStopSignal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        platform::catchSignals({signal}, onStopSignal);
 }
 
 bool stopRequested() {
@@ -35,7 +58,7 @@ bool stopRequested() {
 
 int interrupted(const std::string& left) {
     std::fprintf(stderr, "moravelle7-capture: interrupted by %s; %s\n",
-                 stopSignal == SIGINT ? "SIGINT" : "SIGTERM", left.c_str());
+                 signalName(stopSignal).c_str(), left.c_str());
     return 128 + stopSignal;
 }
 

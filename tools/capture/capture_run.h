@@ -13,22 +13,31 @@
 #include <cstdint>
 #include <string>
 
-// The signal (SIGINT or SIGTERM) that asked the capture to stop; 0 for none.
+// The first stop signal that came; 0 for none.
 extern volatile std::sig_atomic_t stopSignal;
 // A pipe that receives a byte for each stop signal: its read end becomes
 // readable, which wakes whatever waits on ffmpeg (see VideoEncoder).
 extern int stopPipe[2];
 
-// The handler of the stop signals: notes the first and writes to stopPipe.
-void onStopSignal(int signal);
+// From now on every signal whose default action would end the program from
+// outside stops the capture instead (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1
+// and SIGUSR2, the timers' SIGALRM, SIGVTALRM and SIGPROF, the limits'
+// SIGXCPU and SIGXFSZ, SIGPOLL, SIGPWR, SIGSTKFLT and the real-time signals),
+// except one that the program's starter made it ignore (nohup). SIGPIPE is
+// left to be ignored (a vanished ffmpeg shows as a failed write), and the
+// signals of the program's own faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGTRAP, SIGSYS, SIGABRT) keep their default: nothing can go on after them.
+// stopPipe must be open.
+void catchStopSignals();
 
 // Checked at every presented frame: once a stop signal came, asks the show to
 // quit (again at each frame, as a loading frame takes the quit message
 // without ending the run) and returns true.
 bool stopRequested();
 
-// Says that the capture was interrupted and what it leaves (`left`); returns
-// the exit status, 128 + the signal.
+// Says that the capture was interrupted, by which signal ("SIGHUP",
+// "SIGRTMIN+2"), and what it leaves (`left`); returns the exit status, 128 +
+// the signal's number.
 int interrupted(const std::string& left);
 
 // Writes "moravelle7-capture: MESSAGE" and returns exit status 1.
