@@ -30,6 +30,10 @@ TEST(ShowOptions, AcceptedLines) {
         // --help and --version answer whatever follows them.
         {{"--help", "--bogus"}, ShowAction::help, ScreenMode::switchMode, 0, false},
         {{"--debug", "--version", "stray"}, ShowAction::version, ScreenMode::switchMode, 0, true},
+        // "--" ends the options, and the show takes no argument.
+        {{"--"}, ShowAction::play, ScreenMode::switchMode, 0, false},
+        {{"--window", "--"}, ShowAction::play, ScreenMode::window, 0, false},
+        {{"--help", "--", "stray"}, ShowAction::help, ScreenMode::switchMode, 0, false},
     };
     for (const Case& c : cases) {
         ShowOptions options;
@@ -77,6 +81,9 @@ TEST(ShowOptions, RefusedLinesNameTheirFault) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-x", "--help"}, "unknown option -x"},
         {{"show.mp4"}, "unexpected argument show.mp4 (the show takes only options)"},
+        {{"--", "show.mp4"}, "unexpected argument show.mp4 (the show takes only options)"},
+        {{"--", "--help"}, "unexpected argument --help (the show takes only options)"},
+        {{"--window", "--", "--"}, "unexpected argument -- (the show takes only options)"},
         {{"--display"}, "--display needs a display number"},
         {{"--display", "-1"}, "--display -1: not a display number (0, 1, ...)"},
         {{"--display", "1x"}, "--display 1x: not a display number (0, 1, ...)"},

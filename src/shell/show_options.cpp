@@ -32,6 +32,7 @@ const char* const showUsage =
     "                 smear wipe's values) to stderr.\n"
     "  --help         prints this text.\n"
     "  --version      prints the version.\n"
+    "  --             ends the options; the show takes no argument after them.\n"
     "\n"
     "Exit status: 0 the show ended (by itself or by the viewer), 1 the display's\n"
     "connection was lost, 2 bad command line.\n";
@@ -90,6 +91,15 @@ bool parseShowOptions(int argc, const char* const* argv, ShowOptions& options, s
         }
         if (arg == "--version") {
             options.action = ShowAction::version;
+            return true;
+        }
+        // "--" ends the options; the show takes no argument after them.
+        if (arg == "--") {
+            if (i + 1 < argc) {
+                error = std::string("unexpected argument ") + argv[i + 1] +
+                        " (the show takes only options)";
+                return false;
+            }
             return true;
         }
         if (arg == "--desktop" || arg == "--window") {

@@ -27,5 +27,6 @@ extern const char* const showUsage;
 
 // Reads argv[1..argc-1] into `options`. False, with one line in `error` that
 // names the fault, for an unknown option, a stray argument, a missing or bad
-// number or size, or two screen modes at once. --help or --version end the reading.
+// number or size, or two screen modes at once. --help or --version end the
+// reading; so does "--", after which any word is a stray argument.
 bool parseShowOptions(int argc, const char* const* argv, ShowOptions& options, std::string& error);

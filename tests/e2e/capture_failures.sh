@@ -1,6 +1,7 @@
 # Output that is never half right: a capture that fails, is interrupted or
 # races another leaves nothing at the output name (or the whole video), says
-# so in one line and exits 1, or 130/143 for SIGINT/SIGTERM. Full and
+# so in one line and exits 1, or 128 + N for a signal N (130/143 for
+# SIGINT/SIGTERM). Full and
 # read-only file systems are small tmpfs mounts in a mount namespace of the
 # test's own (as root; skipped otherwise).
 if [ -z "${CAPTURE_UNSHARED:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
@@ -22,11 +23,12 @@ expect_nothing_at() {
     left=$(compgen -G "$1*" || true)
     [ -z "$left" ] || fail "left behind: $left"
 }
-# Starts the capture in the background with SIGINT at its default (a
-# background job of a script starts with it ignored) and waits until the
-# program has taken over SIGINT and SIGTERM; its pid goes to $pid.
+# Starts the capture in the background with SIGINT and SIGQUIT at their
+# default, as from a terminal (a background job of a script starts with them
+# ignored), and waits until the program has taken over SIGINT and SIGTERM;
+# its pid goes to $pid.
 start_capture() {
-    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' "$capture" "$@" >stdout.txt 2>stderr.txt &
+    perl -e '$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV or die "exec: $!"' "$capture" "$@" >stdout.txt 2>stderr.txt &
     pid=$!
     local deadline=$((SECONDS + 60))
     local caught
@@ -127,6 +129,31 @@ expect_message "left term.mkv.partial"
 ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial | sort |
     awk -F, '{ d[$1] = $2 } END { exit !(d["video"] > 0 && d["audio"] - d["video"] < 0.2 && d["video"] - d["audio"] < 0.2) }' ||
     fail "term.mkv.partial: $(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial)"
+
+# Every other signal whose default action would end the program from outside
+# stops it as SIGTERM does: the hang-up of a closed terminal, the user
+# signals, the timers and limits, the real-time signals: once frames come,
+# each has a handler (SigCgt holds bit N-1 for signal N), and a few of them
+# are sent mid-capture.
+stop_signals="HUP INT QUIT USR1 USR2 ALRM TERM STKFLT XCPU XFSZ VTALRM PROF IO PWR"
+for ((n = $(kill -l RTMIN); n <= $(kill -l RTMAX); n++)); do stop_signals+=" $(kill -l $n)"; done
+sent=(HUP USR1 XFSZ RTMIN+1)
+for signal in "${sent[@]}"; do
+    start_capture --fps 10 sig.mp4
+    wait_for_output "sig.mp4.tmp-*"
+    if [ "$signal" = "${sent[0]}" ]; then
+        caught=$((16#$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status")))
+        for name in $stop_signals; do
+            n=$(kill -l "$name")
+            (((caught >> (n - 1)) & 1)) || fail "SIG$name ($n) is not caught"
+        done
+    fi
+    number=$(kill -l "$signal")
+    stop_capture "$signal" $((128 + number))
+    expect_message "interrupted by SIG$signal; made "
+    grep -q "; sig.mp4 not written\$" messages.txt || fail "SIG$signal: not said what was left: $(cat messages.txt)"
+    expect_nothing_at sig.mp4
+done
 
 # Stills and the bench stop too.
 start_capture --fps 10 --stills st 62000

@@ -5,10 +5,22 @@ source "$(dirname "$0")/lib/capture.bash"
 "$capture" --help >help.txt 2>help.err || fail "--help exited with $?"
 grep -q -- "--stills DIR MS" help.txt || fail "--help does not describe --stills"
 [ ! -s help.err ] || fail "--help wrote to stderr"
+# Options are read in order: --help (or -h) ends the reading where it stands,
+# whatever follows it, as the show's --help does.
+for line in "--help --bogus" "-h out.avi" "--fps 5 --help --fps 0" "--bench out.mp4 --help" "out.mp4 --help -x"; do
+    # shellcheck disable=SC2086 # the line's words are the arguments
+    "$capture" $line >out.txt 2>err.txt || fail "'$line' exited with $?: $(cat err.txt)"
+    cmp -s out.txt help.txt && [ ! -s err.txt ] || fail "'$line' did not print the help alone"
+done
 grep -q "130 interrupted by SIGINT" help.txt || fail "--help does not give the exit statuses"
 # The command line is read before the show's window loads the GL driver.
 loaded=$(LD_DEBUG=libs "$capture" --help 2>&1 >/dev/null | grep -E "calling init: .*(libEGL|_dri|libLLVM)" || true)
 [ -z "$loaded" ] || fail "--help loaded the GL driver: $loaded"
+# --version: the program's name and the show's own version, nothing else.
+"$capture" --version >version.txt 2>version.err || fail "--version exited with $?"
+show_version=$("$build_dir/moravelle7" --version)
+[ "$(cat version.txt)" = "moravelle7-capture ${show_version#moravelle7 }" ] && [ ! -s version.err ] ||
+    fail "--version printed '$(cat version.txt)' and '$(cat version.err)' (the show: '$show_version')"
 
 bad_command_lines=(
     ""
@@ -50,6 +62,15 @@ bad_command_lines=(
     "--stills dir 100 --stills dir 200"
     "--bench out.mp4"
     "--bench --stills dir 100"
+    "--"
+    "-- out.mp4 other.mp4"
+    "-- --bogus"
+    "-- --bench"
+    "--stills -- 100"
+    "--bogus --help"
+    "--fps 0 --help"
+    "out.mp4 other.mp4 --help"
+    "-- out.mp4 --help"
 )
 expect_usage_errors "${bad_command_lines[@]}"
 [ ! -e out.mp4 ] && [ ! -e out.mkv ] && [ ! -e dir ] || fail "a rejected command line left files behind"

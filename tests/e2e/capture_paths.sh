@@ -23,24 +23,53 @@ run_capture --fps 2 --to 0 first.mkv
 grep -qx "moravelle7-capture: data files from $scratch (the working directory)" stderr.txt ||
     fail "the data directory's line: $(grep 'data files' stderr.txt)"
 
-# Refused before the first frame, leaving what was there as it was.
+# Refused before the first frame, leaving what was there as it was: among
+# them symbolic links that lead nowhere a file can be made (a loop, a loop
+# of two, a loop as a directory, a missing directory, a file as a directory).
 mkdir dir.mp4
 long=$(printf 'n%.0s' {1..252})
-mkdir -p earlier/frames earlier/sound
-touch earlier/frames/frame-000000.png earlier/sound/audio.wav
+mkdir -p earlier/frames earlier/sound earlier/stills earlier/linked
+touch earlier/frames/frame-000000.png earlier/sound/audio.wav afile
+echo mine >earlier/stills/still-100.png
+ln -s nowhere earlier/linked/still-0.png
+ln -s loop.mp4 loop.mp4
+ln -s other.mkv pair.mkv
+ln -s pair.mkv other.mkv
+ln -s loopdir loopdir
+ln -s missing/x.mp4 dangling.mp4
+ln -s afile/x.mp4 in-file.mp4
+links="loop.mp4 pair.mkv other.mkv loopdir dangling.mp4 in-file.mp4"
+links_before=$(for link in $links; do echo "$link -> $(readlink "$link")"; done)
 refusals=(
     "Is a directory|--fps 2 dir.mp4"
     "File name too long|--fps 2 $long.mp4"
     "earlier/frames already holds frame-000000.png|--fps 2 --frames earlier/frames"
     "earlier/sound already holds audio.wav|--fps 2 --frames earlier/sound"
+    "earlier/stills already holds still-100.png; give an empty or new directory|--fps 2 --stills earlier/stills 0 100"
+    "earlier/linked already holds still-0.png|--fps 2 --stills earlier/linked 0"
+    "cannot write loop.mp4: Too many levels of symbolic links|--fps 2 loop.mp4"
+    "cannot write pair.mkv: Too many levels of symbolic links|--fps 2 pair.mkv"
+    "cannot write loopdir/x.mp4: Too many levels of symbolic links|--fps 2 loopdir/x.mp4"
+    "cannot write dangling.mp4: No such file or directory|--fps 2 dangling.mp4"
+    "cannot write in-file.mp4: Not a directory|--fps 2 in-file.mp4"
+    "loopdir: Too many levels of symbolic links|--fps 2 --stills loopdir 100"
+    "loopdir: Too many levels of symbolic links|--fps 2 --frames loopdir"
 )
 for refusal in "${refusals[@]}"; do
     # shellcheck disable=SC2086 # the words are the arguments
     expect_refused "${refusal%%|*}" ${refusal#*|}
 done
+links_after=$(for link in $links; do [ -L "$link" ] && echo "$link -> $(readlink "$link")"; done)
+[ "$links_after" = "$links_before" ] || fail "the links were changed: $links_after"
+[ -z "$(compgen -G '*.tmp-*')" ] && [ ! -e missing ] || fail "left behind: $(ls)"
 [ -d dir.mp4 ] && [ -z "$(ls dir.mp4)" ] || fail "dir.mp4 was changed"
-[ "$(ls earlier/frames earlier/sound | tr '\n' ' ')" = "earlier/frames: frame-000000.png  earlier/sound: audio.wav " ] ||
+[ "$(ls earlier/* | tr '\n' ' ')" = "earlier/frames: frame-000000.png  earlier/linked: still-0.png  earlier/sound: audio.wav  earlier/stills: still-100.png " ] &&
+    [ "$(cat earlier/stills/still-100.png)" = mine ] && [ "$(readlink earlier/linked/still-0.png)" = nowhere ] ||
     fail "an earlier capture's files were changed: $(ls earlier/*)"
+# Stills of other times stay beside the new ones.
+run_capture --fps 2 --stills earlier/stills 0
+[ "$(identify -format '%w %h' earlier/stills/still-0.png)" = "1024 768" ] && [ "$(cat earlier/stills/still-100.png)" = mine ] ||
+    fail "--stills beside another time's still: $(ls -l earlier/stills)"
 [ -z "$(compgen -G "$long*")" ] || fail "left behind: $(compgen -G "$long*")"
 
 # A name of 250 characters, the longest the suffix of a temporary name would
@@ -48,6 +77,11 @@ done
 valid=$(printf 'v%.0s' {1..246}).mp4
 run_capture --fps 2 --to 0 "$valid"
 [ "$(frames "$valid")" = 1 ] && [ "$(compgen -G "$valid*")" = "$valid" ] || fail "the 250-character name: $(ls)"
+
+# A name that starts with '-', after "--": a plain file in the working
+# directory, read by neither this program nor ffmpeg as an option.
+run_capture --fps 2 --to 0 -- -x.mp4
+[ "$(frames ./-x.mp4)" = 1 ] && [ "$(compgen -G '*x.mp4*')" = -x.mp4 ] || fail "-- -x.mp4: $(ls)"
 
 # A symbolic link: the file it names is written and the link stays.
 mkdir target

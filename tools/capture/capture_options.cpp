@@ -15,6 +15,7 @@ const char* const captureUsage =
     "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR]\n"
     "                          --stills DIR MS [MS ...]\n"
     "       moravelle7-capture [--fps N[/M]] [--size WxH] [--data DIR] --bench\n"
+    "       moravelle7-capture --help|--version\n"
     "\n"
     "Renders the show at a fixed frame rate with no window and no sound card.\n"
     "It reads its data files from the working directory when that holds all nine\n"
@@ -31,13 +32,15 @@ const char* const captureUsage =
     "                 command gives the same bytes (a creation time only from\n"
     "                 SOURCE_DATE_EPOCH). Written under a temporary name beside\n"
     "                 OUTPUT and renamed when complete; a symbolic link's target\n"
-    "                 is written, a FIFO or character device directly. Needs the\n"
+    "                 is written, a FIFO or character device directly; a loop of\n"
+    "                 links is refused before rendering (status 1). Needs the\n"
     "                 ffmpeg program.\n"
     "                   moravelle7-capture show.mp4\n"
     "  --stills DIR MS [MS ...]\n"
     "                 PNG files DIR/still-MS.png of the frames at demo times MS\n"
     "                 (milliseconds, 0 to 62000), each after the frames of the\n"
-    "                 frame-rate grid before it.\n"
+    "                 frame-rate grid before it. A DIR that already holds one of\n"
+    "                 those files is refused; stills of other times stay.\n"
     "                   moravelle7-capture --stills shots 0 30500\n"
     "  --frames DIR   every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
     "                 and the music beside them as DIR/audio.wav. A DIR that holds\n"
@@ -81,14 +84,21 @@ const char* const captureUsage =
     "                 kept as OUTPUT.partial; interrupted, ffmpeg gets 5 s.\n"
     "                   moravelle7-capture --keep-partial show.mp4\n"
     "  --help         prints this text.\n"
+    "  --version      prints the program's name and version.\n"
+    "  --             ends the options: what follows is OUTPUT, even a name that\n"
+    "                 starts with '-'.\n"
+    "                   moravelle7-capture -- -take2.mp4\n"
     "\n"
-    "Ctrl+C (SIGINT) or SIGTERM stops a capture within a frame and removes what\n"
+    "Ctrl+C (SIGINT), SIGTERM, a hang-up (SIGHUP) or any other signal that would\n"
+    "end the program from outside (SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, ...; not\n"
+    "SIGPIPE, which is ignored) stops a capture within a frame and removes what\n"
     "it was writing; a video's ffmpeg is ended at once, whatever it is doing.\n"
     "With --keep-partial a second Ctrl+C ends the finishing at once.\n"
     "\n"
     "Exit status: 0 done, 1 failed, 2 bad command line (also a --data DIR that is\n"
     "not a directory, or a --size that cannot be drawn here),\n"
-    "130 interrupted by SIGINT, 143 interrupted by SIGTERM.\n";
+    "130 interrupted by SIGINT, 143 interrupted by SIGTERM, 128+N interrupted by\n"
+    "signal N (129 SIGHUP).\n";
 
 namespace {
 
@@ -149,7 +159,7 @@ struct CommandLine {
     int i = 1; // the option being read
     CaptureOptions& options;
     std::string& error;
-    bool help = false, bench = false, stills = false, frames = false;
+    bool help = false, version = false, bench = false, stills = false, frames = false;
     bool from = false, to = false, crf = false;
     std::string videoOption; // the last video option given, for the check that they go with a video
 
@@ -169,8 +179,15 @@ struct CommandLine {
     }
 };
 
+// --help and --version end the reading: what follows is not looked at, and
+// the options before them must have been right.
 bool takeHelp(CommandLine& line) {
     line.help = true;
+    return true;
+}
+
+bool takeVersion(CommandLine& line) {
+    line.version = true;
     return true;
 }
 
@@ -295,14 +312,15 @@ struct OptionRule {
     bool (*take)(CommandLine& line);
 };
 const OptionRule optionRules[] = {
-    {"--help", false, takeHelp},     {"-h", false, takeHelp},
-    {"--fps", false, takeFps},       {"--data", false, takeData},
-    {"--bench", false, takeBench},   {"--stills", false, takeStills},
-    {"--frames", false, takeFrames}, {"--from", false, takeFromOrTo},
-    {"--to", false, takeFromOrTo},   {"--crf", true, takeCrf},
-    {"--preset", true, takePreset},  {"--lossless", true, takeLossless},
-    {"--scale", true, takeScale},    {"--keep-partial", true, takeKeepPartial},
-    {"--10bit", true, takeTenBit},   {"--size", false, takeSize},
+    {"--help", false, takeHelp},       {"-h", false, takeHelp},
+    {"--fps", false, takeFps},         {"--data", false, takeData},
+    {"--bench", false, takeBench},     {"--stills", false, takeStills},
+    {"--frames", false, takeFrames},   {"--from", false, takeFromOrTo},
+    {"--to", false, takeFromOrTo},     {"--crf", true, takeCrf},
+    {"--preset", true, takePreset},    {"--lossless", true, takeLossless},
+    {"--scale", true, takeScale},      {"--keep-partial", true, takeKeepPartial},
+    {"--10bit", true, takeTenBit},     {"--size", false, takeSize},
+    {"--version", false, takeVersion},
 };
 
 const OptionRule* findOption(const std::string& name) {
@@ -317,25 +335,36 @@ const OptionRule* findOption(const std::string& name) {
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error) {
     options = CaptureOptions{};
     CommandLine line(argc, argv, options, error);
-    for (; line.i < argc; ++line.i) {
+    // After "--" every word is OUTPUT, even one that starts with '-'.
+    bool optionsEnded = false;
+    for (; line.i < argc && !line.help && !line.version; ++line.i) {
         const std::string arg = argv[line.i];
-        if (const OptionRule* rule = findOption(arg)) {
-            if (!rule->take(line))
+        if (!optionsEnded) {
+            if (arg == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (const OptionRule* rule = findOption(arg)) {
+                if (!rule->take(line))
+                    return false;
+                if (rule->videoOnly)
+                    line.videoOption = arg;
+                continue;
+            }
+            if (isOption(argv[line.i])) {
+                error = "unknown option '" + arg + "'";
                 return false;
-            if (rule->videoOnly)
-                line.videoOption = arg;
-        } else if (isOption(argv[line.i])) {
-            error = "unknown option '" + arg + "'";
-            return false;
-        } else if (options.output.empty()) {
+            }
+        }
+        if (options.output.empty()) {
             options.output = arg;
         } else {
             error = "unexpected argument '" + arg + "'";
             return false;
         }
     }
-    if (line.help) {
-        options.mode = CaptureMode::help;
+    if (line.version || line.help) {
+        options.mode = line.version ? CaptureMode::version : CaptureMode::help;
         return true;
     }
     const bool video = !options.output.empty();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class CaptureMode { help, video, stills, frames, bench };
+enum class CaptureMode { help, version, video, stills, frames, bench };
 
 struct CaptureOptions {
     CaptureMode mode = CaptureMode::help;
@@ -39,4 +39,6 @@ extern const char* const captureUsage;
 
 // Parses argv. False with a one-line reason in `error` for an unknown option, a
 // bad value, a missing or extra argument, or options that do not go together.
+// Options are read in order: --help or --version ends the reading where it
+// stands, so a fault before it is reported and anything after it is not read.
 bool parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);

@@ -48,7 +48,7 @@ std::string directoryOf(const std::string& path) {
 
 // `path` with the symbolic links at its end followed, as open() follows them:
 // the file that writing to `path` reaches, existing or not. A loop of links
-// is left as it is (writing it then fails with the system's reason).
+// is left as it is, a link still (reserve() refuses it).
 std::string followLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         char target[PATH_MAX];
@@ -82,7 +82,16 @@ bool VideoEncoder::reserve(const std::string& path, std::string& error) {
     }
     outputPath = followLinks(path);
     struct stat info;
-    if (stat(outputPath.c_str(), &info) == 0) {
+    const bool exists = stat(outputPath.c_str(), &info) == 0;
+    // Only a file that is not there yet may fail to be found: a loop of
+    // links, or a name that cannot be looked up (a directory on the way that
+    // is a file or may not be searched), is refused with the system's reason
+    // and never replaced by the video.
+    if (!exists && errno != ENOENT) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (exists) {
         if (S_ISDIR(info.st_mode)) {
             error = "cannot write " + path + ": " + std::strerror(EISDIR);
             return false;

@@ -32,10 +32,11 @@ class VideoEncoder {
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
     // Before rendering: finds ffmpeg and checks the output. A symbolic link is
-    // followed to the file it names; a directory, or a name the file system
-    // does not take, fails; a FIFO or character device is to be written
-    // directly; otherwise the temporary file is made beside the output, so
-    // an unwritable directory fails at once. False with a reason in `error`.
+    // followed to the file it names; a directory, a loop of links, a name
+    // that cannot be looked up or that the file system does not take, fails;
+    // a FIFO or character device is to be written directly; otherwise the
+    // temporary file is made beside the output, so an unwritable directory
+    // fails at once. False with a reason in `error`.
     bool reserve(const std::string& path, std::string& error);
     // True when the output cannot seek (a FIFO or character device): the
     // video must be written in a streamable form.
