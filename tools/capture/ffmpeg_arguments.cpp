@@ -75,6 +75,10 @@ std::string metadataInput(const std::vector<Chapter>& chapters) {
 
 } // namespace
 
+std::uint64_t videoLengthUs(std::uint64_t frames, platform::capture::FrameRate rate) {
+    return (frames * rate.seconds * 1000000 + rate.frames - 1) / rate.frames;
+}
+
 std::vector<Chapter> sceneChapters(std::uint32_t fromMs, std::uint32_t toMs,
                                    std::uint64_t lengthUs) {
     std::vector<Chapter> chapters;
@@ -99,11 +103,8 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputFile) {
     const bool mkv = hasExtension(settings.path, ".mkv");
     const bool music = !settings.musicPath.empty();
-    // The video's length in microseconds, rounded up, so the music ends with
-    // the last frame.
-    const std::uint64_t lengthUs =
-        (settings.frames * settings.rate.seconds * 1000000 + settings.rate.frames - 1) /
-        settings.rate.frames;
+    // The music ends with the last frame.
+    const std::uint64_t lengthUs = videoLengthUs(settings.frames, settings.rate);
     std::vector<std::string> args = {
         "ffmpeg",
         "-nostdin",
@@ -178,8 +179,9 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
         args.insert(args.end(), {"-attach", plainFile(settings.coverPath), "-metadata:s:t:0",
                                  "mimetype=image/jpeg", "-metadata:s:t:0", "filename=cover.jpg"});
     if (music) {
-        if (mkv && settings.clip)
-            // A copied Vorbis track could only be cut at its packets (up to 46 ms).
+        if (mkv && (settings.clip || settings.musicDecoded))
+            // A copied Vorbis track could only be cut at its packets (up to
+            // 46 ms); decoded sound is kept lossless.
             args.insert(args.end(), {"-c:a", "flac"});
         else if (mkv)
             args.insert(args.end(), {"-c:a", "copy"});

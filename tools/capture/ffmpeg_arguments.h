@@ -12,7 +12,7 @@
 
 struct VideoSettings {
     // .mp4: H.264 + AAC; .mkv: H.264 + the Vorbis track copied (FLAC for a
-    // clip). The extension's case does not matter.
+    // clip or a decoded track). The extension's case does not matter.
     std::string path;
     platform::capture::FrameRate rate;
     int width = 0; // of the frames handed in
@@ -26,6 +26,7 @@ struct VideoSettings {
     bool tenBit = false;           // H.264 High 10 (yuv420p10le) instead of High (yuv420p)
     std::string musicPath;         // the track; empty for a silent video
     std::uint32_t musicFromMs = 0; // where in the track the first frame is (a clip)
+    bool musicDecoded = false;     // the track is the show's output as PCM: never copied
     bool clip = false;             // the video is part of the show
     std::uint64_t frames = 0;      // frames of the video: the music is trimmed to them
     std::uint32_t fromMs = 0;      // demo times of the first and last frame, for the chapters
@@ -37,6 +38,10 @@ struct VideoSettings {
     // written as fragments after an empty header.
     bool streamable = false;
 };
+
+// The length of a video of `frames` frames at `rate`: the end of its last
+// frame, in microseconds rounded up.
+std::uint64_t videoLengthUs(std::uint64_t frames, platform::capture::FrameRate rate);
 
 // One chapter of a video: a scene of the schedule, in microseconds of the
 // video's own time.
