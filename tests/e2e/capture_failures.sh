@@ -8,7 +8,7 @@ if [ -z "${CAPTURE_UNSHARED:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/
 fi
 source "$(dirname "$0")/lib/capture.bash"
 # The test's file systems go before the shared cleanup removes the scratch directory.
-trap 'status=$?; umount -q "$scratch"/full "$scratch"/small "$scratch"/ro 2>/dev/null || true; cleanup "$status"' EXIT
+trap 'status=$?; umount -q "$scratch"/full "$scratch"/small "$scratch"/tiny "$scratch"/ro 2>/dev/null || true; cleanup "$status"' EXIT
 
 # The one message line must hold $1.
 expect_message() {
@@ -78,6 +78,29 @@ expect_status 1 --stills afile 100
 expect_message "afile: Not a directory"
 expect_status 1 --frames afile/f
 expect_message "afile/f: Not a directory"
+
+# Sound that goes through a temporary file (a mono vorn.ogg of 3 s) with
+# TMPDIR unusable: the file is made beside the output instead, and the video
+# has its sound; a FIFO output has no such place and fails in one line.
+mkdir mono
+cp ./*.jpg ./*.glf ./*.ebr mono/
+ffmpeg -nostdin -loglevel error -i vorn.ogg -t 3 -ac 1 -fflags +bitexact mono.wav
+oggenc -Q mono.wav -o mono/vorn.ogg
+# A 2.5 s video with its sound, made with TMPDIR=$1; no decoded sound left.
+expect_sound_beside() {
+    TMPDIR=$1 expect_status 0 --data mono --fps 2 --to 2000 sound.mkv
+    [ "$(ffprobe -v error -select_streams a -show_entries stream=channels -of csv=p=0 sound.mkv)" = 2 ] ||
+        fail "with TMPDIR=$1 the video has no stereo sound: $(cat messages.txt)"
+    [ -z "$(compgen -G "moravelle7-capture-*" "$1"/moravelle7-capture-*)" ] ||
+        fail "with TMPDIR=$1 left behind: $(compgen -G "moravelle7-capture-*" "$1"/moravelle7-capture-*)"
+    rm sound.mkv
+}
+for tmp in /nonexistent afile; do
+    expect_sound_beside "$tmp"
+done
+mkfifo sound-fifo.mkv
+TMPDIR=/nonexistent expect_status 1 --data mono --fps 2 --to 2000 sound-fifo.mkv
+expect_message "no place for the video's decoded sound: /nonexistent: No such file or directory (TMPDIR)"
 
 # Names that ffmpeg would read as protocols are plain files; the extension's
 # case does not matter.
@@ -152,9 +175,10 @@ if [ -z "${CAPTURE_UNSHARED:-}" ]; then
     echo PASS
     exit 0
 fi
-mkdir full small ro
+mkdir full small tiny ro
 mount -t tmpfs -o size=2m tmpfs full
 mount -t tmpfs -o size=1m tmpfs small
+mount -t tmpfs -o size=64k tmpfs tiny
 mount -t tmpfs -o ro,size=1m tmpfs ro
 
 # A disk that fills up mid-capture (lossless frames fill 2 MB in a few).
@@ -176,5 +200,9 @@ for args in "--stills ro/s 100" "--frames ro/f" "ro/x.mp4"; do
     # shellcheck disable=SC2086 # the words are the arguments
     expect_status 1 $args
     expect_message "Read-only file system"
+done
+# A read-only or full TMPDIR (2.5 s of decoded sound take 441 kB).
+for tmp in ro tiny; do
+    expect_sound_beside "$tmp"
 done
 echo PASS

@@ -79,8 +79,8 @@ else
 fi
 
 # Music of 10 channels (more than AAC and FLAC hold, with no named layout to
-# mix down from): the video carries the stereo the show plays. With TMPDIR
-# unusable for the decoded sound, the capture fails and names that cause.
+# mix down from): the video carries the stereo the show plays, also with
+# TMPDIR unusable for the decoded sound (it is made beside the output).
 mkdir ten
 cp ./*.jpg ./*.glf ./*.ebr ten/
 ffmpeg -nostdin -v error -i vorn.ogg -t 5 -filter_complex \
@@ -89,9 +89,9 @@ ffmpeg -nostdin -v error -i vorn.ogg -t 5 -filter_complex \
 (cd ten && run_capture --fps 2 --to 1000 ten.mp4)
 [ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)" = aac,2 ] ||
     fail "ten.mp4's sound: $(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)"
-(cd ten && TMPDIR=/nonexistent expect_status 1 --fps 2 --to 0 no-tmp.mp4)
-grep -qx "moravelle7-capture: cannot make a temporary file for the sound track in /nonexistent (TMPDIR): No such file or directory" ten/messages.txt ||
-    fail "the failure without TMPDIR: $(cat ten/messages.txt)"
+(cd ten && TMPDIR=/nonexistent run_capture --fps 2 --to 0 no-tmp.mp4)
+[ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/no-tmp.mp4)" = aac,2 ] ||
+    fail "without TMPDIR no-tmp.mp4 has no stereo sound: $(messages_in stderr.txt)"
 
 # An ffmpeg that never reads its input (nor exits when it ends): Ctrl+C or
 # SIGTERM ends the capture at once, with its process group and without a

@@ -26,22 +26,29 @@ DecodedMusic::~DecodedMusic() {
 
 namespace {
 
-// Writes `samples` to a new WAV file in TMPDIR (/tmp when unset), its name in
-// decoded.path. False with the reason in `error`.
-bool writeDecodedMusic(const std::vector<std::int16_t>& samples, DecodedMusic& decoded,
-                       std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string directory = tmp && *tmp ? tmp : "/tmp";
+// Writes `samples` to a new WAV file in `directory`, its name in
+// decoded.path. False with the reason in `error`, nothing left there.
+bool writeDecodedMusic(const std::string& directory, const std::vector<std::int16_t>& samples,
+                       DecodedMusic& decoded, std::string& error) {
     std::string path = directory + "/moravelle7-capture-XXXXXX.wav";
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0) {
-        error = "cannot make a temporary file for the sound track in " + directory +
-                " (TMPDIR): " + std::strerror(errno);
+        error = directory + ": " + std::strerror(errno);
         return false;
     }
     ::close(fd);
     decoded.path = path;
-    return writeWav(path, samples, platform::audioOutputRate, error);
+    if (writeWav(path, samples, platform::audioOutputRate, error))
+        return true;
+    unlink(path.c_str());
+    decoded.path.clear();
+    return false;
+}
+
+// The directory part of `path` without its last slash ("." for a bare name).
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
@@ -73,8 +80,19 @@ bool chooseSoundTrack(VideoSettings& settings, DecodedMusic& decoded, std::strin
         settings.musicFromMs = settings.fromMs;
         return true;
     }
-    if (!writeDecodedMusic(samples, decoded, error))
+    // TMPDIR first; when it is missing, full or read-only, beside the output,
+    // where the video's own temporary file already is (a FIFO or device as
+    // output has no such place).
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string tmpDirectory = tmp && *tmp ? tmp : "/tmp";
+    std::string tmpError, besideError;
+    if (!writeDecodedMusic(tmpDirectory, samples, decoded, tmpError) &&
+        (settings.streamable ||
+         !writeDecodedMusic(directoryOf(settings.path), samples, decoded, besideError))) {
+        error = "no place for the video's decoded sound: " + tmpError + " (TMPDIR)" +
+                (besideError.empty() ? "" : "; " + besideError + " (beside the output)");
         return false;
+    }
     settings.musicPath = decoded.path;
     settings.musicDecoded = true;
     return true;

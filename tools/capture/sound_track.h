@@ -20,7 +20,8 @@ struct DecodedMusic {
 // as the file holds it, then silence. The music file itself serves when it
 // is one stereo 44.1 kHz Ogg Vorbis stream that plays through the video's
 // last frame; otherwise the show's own output over the video's span goes to
-// a temporary WAV file in TMPDIR. When the show plays in silence the video
-// has no sound track, with a warning on stderr. False with the reason in
-// `error` when the music cannot be decoded or the WAV file cannot be made.
+// a temporary WAV file in TMPDIR, or beside the output when TMPDIR cannot
+// take it. When the show plays in silence the video has no sound track, with
+// a warning on stderr. False with the reason in `error` when the music cannot
+// be decoded or the WAV file can be made in neither place.
 bool chooseSoundTrack(VideoSettings& settings, DecodedMusic& decoded, std::string& error);
