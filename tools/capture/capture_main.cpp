@@ -218,7 +218,6 @@ int captureVideo(const CaptureOptions& options, GLWindow& window) {
                 settings.clip = clip.partOfShow;
                 settings.frames = clip.frames;
                 settings.fromMs = options.fromMs;
-                settings.toMs = options.toMs;
                 // The title picture as the cover, when it is a picture at all.
                 if (platform::decodeImageFile(dataFile::titlePicture).width > 0)
                     settings.coverPath = dataFile::titlePicture;

@@ -79,18 +79,26 @@ std::uint64_t videoLengthUs(std::uint64_t frames, platform::capture::FrameRate r
     return (frames * rate.seconds * 1000000 + rate.frames - 1) / rate.frames;
 }
 
-std::vector<Chapter> sceneChapters(std::uint32_t fromMs, std::uint32_t toMs,
-                                   std::uint64_t lengthUs) {
+std::vector<Chapter> sceneChapters(std::uint32_t fromMs, platform::capture::FrameRate rate,
+                                   std::uint64_t frames) {
+    // The first frame whose demo time is at least `ms`: frame j shows
+    // fromMs + floor(j * 1000 * seconds / frames), which is >= ms exactly
+    // when j * 1000 * seconds >= (ms - fromMs) * frames. At most `frames`.
+    const std::uint64_t perFrame = std::uint64_t{1000} * rate.seconds;
+    const auto firstFrameFrom = [&](std::uint64_t ms) {
+        const std::uint64_t j =
+            ms <= fromMs ? 0 : ((ms - fromMs) * rate.frames + perFrame - 1) / perFrame;
+        return std::min(j, frames);
+    };
     std::vector<Chapter> chapters;
-    std::uint32_t first = 0; // the scene's first millisecond
+    std::uint64_t first = 0; // the scene's first millisecond
     for (const ScheduleWindow& window : schedule) {
-        if (first <= toMs && window.last >= fromMs) {
-            const std::uint64_t startUs = std::uint64_t{std::max(first, fromMs) - fromMs} * 1000;
-            if (!chapters.empty())
-                chapters.back().endUs = startUs;
-            chapters.push_back({startUs, lengthUs, window.scene});
-        }
-        first = window.last + 1;
+        const std::uint64_t start = firstFrameFrom(first);
+        const std::uint64_t end = firstFrameFrom(std::uint64_t{window.last} + 1);
+        if (start < end)
+            chapters.push_back(
+                {videoLengthUs(start, rate), videoLengthUs(end, rate), window.scene});
+        first = std::uint64_t{window.last} + 1;
     }
     return chapters;
 }
@@ -135,7 +143,7 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
     }
     args.insert(args.end(),
                 {"-f", "ffmetadata", "-i",
-                 metadataInput(sceneChapters(settings.fromMs, settings.toMs, lengthUs))});
+                 metadataInput(sceneChapters(settings.fromMs, settings.rate, settings.frames))});
     args.insert(args.end(), {"-map", "0:v:0"});
     if (music)
         args.insert(args.end(), {"-map", std::to_string(musicInput) + ":a:0"});

@@ -29,8 +29,7 @@ struct VideoSettings {
     bool musicDecoded = false;     // the track is the show's output as PCM: never copied
     bool clip = false;             // the video is part of the show
     std::uint64_t frames = 0;      // frames of the video: the music is trimmed to them
-    std::uint32_t fromMs = 0;      // demo times of the first and last frame, for the chapters
-    std::uint32_t toMs = 0;
+    std::uint32_t fromMs = 0;      // demo time of the first frame, for the chapters
     // A JPEG picture attached as the cover (not to a streamable MP4); "" for none.
     std::string coverPath;
     std::string creationTime; // ISO 8601 UTC, as SOURCE_DATE_EPOCH gives it; "" for none
@@ -51,12 +50,13 @@ struct Chapter {
     std::string title;
 };
 
-// The chapters of a video of demo times fromMs to toMs lasting lengthUs: one
-// per scene window that holds any of those times, named as the schedule
-// names it, starting at the scene's first millisecond (or the video's start)
-// and ending where the next begins (the last at lengthUs).
-std::vector<Chapter> sceneChapters(std::uint32_t fromMs, std::uint32_t toMs,
-                                   std::uint64_t lengthUs);
+// The chapters of a video of `frames` frames at `rate` whose frame j shows
+// demo time fromMs + frameTimeMs(j, rate): one per scene window that some
+// frame shows, named as the schedule names it, from the start of the first
+// frame that shows it to the start of the next chapter (the last to the
+// video's end). A scene that no frame shows (shorter than a frame) has none.
+std::vector<Chapter> sceneChapters(std::uint32_t fromMs, platform::capture::FrameRate rate,
+                                   std::uint64_t frames);
 
 // The ffmpeg command line that turns raw frames on its stdin into `outputFile`
 // as `settings` say (the output named as a plain file, whatever it holds).
