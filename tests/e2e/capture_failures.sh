@@ -137,19 +137,33 @@ stop_capture INT 130
 expect_message "interrupted by SIGINT; made "
 grep -q "; ctrlc.mp4 not written" messages.txt || fail "not said what was left: $(cat messages.txt)"
 expect_nothing_at ctrlc.mp4
-start_capture --fps 10 --keep-partial term.mkv
-wait_for_output "term.mkv.tmp-*"
-stop_capture TERM 143
-# A line says that ffmpeg is finishing the file, then what was left.
-[ "$(head -1 messages.txt)" = "moravelle7-capture: finishing term.mkv.partial (up to 5 s; Ctrl+C again stops at once)" ] ||
-    fail "no line saying that the file is being finished: $(cat messages.txt)"
-sed -i 1d messages.txt
-expect_message "left term.mkv.partial"
-[ ! -e term.mkv ] && [ -z "$(compgen -G 'term.mkv.tmp-*')" ] || fail "left behind: $(ls term.mkv*)"
-[ -z "$(ffmpeg -v error -i term.mkv.partial -f null - 2>&1)" ] || fail "term.mkv.partial does not decode cleanly"
-ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial | sort |
-    awk -F, '{ d[$1] = $2 } END { exit !(d["video"] > 0 && d["audio"] - d["video"] < 0.2 && d["video"] - d["audio"] < 0.2) }' ||
-    fail "term.mkv.partial: $(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial)"
+# The partial's length is its own, its last chapter ends with it and it
+# holds only the chapters of its frames.
+for name in term.mkv term.mp4; do
+    start_capture --fps 10 --keep-partial "$name"
+    wait_for_output "$name.tmp-*"
+    stop_capture TERM 143
+    # A line says that ffmpeg is finishing the file, then what was left.
+    [ "$(head -1 messages.txt)" = "moravelle7-capture: finishing $name.partial (up to 5 s; Ctrl+C again stops at once)" ] ||
+        fail "no line saying that the file is being finished: $(cat messages.txt)"
+    sed -i 1d messages.txt
+    expect_message "left $name.partial"
+    [ ! -e "$name" ] && [ -z "$(compgen -G "$name.tmp-*")" ] || fail "left behind: $(ls "$name"*)"
+    [ -z "$(ffmpeg -v error -i "$name.partial" -f null - 2>&1)" ] || fail "$name.partial does not decode cleanly"
+    frames=$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$name.partial")
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$name.partial")
+    sound=$(ffmpeg -nostdin -v error -i "$name.partial" -map 0:a:0 -f s16le -ac 2 -ar 44100 - | wc -c)
+    chapters=$(ffprobe -v error -show_entries chapter=start_time,end_time -of csv=p=0 "$name.partial" | tr '\n' ' ')
+    echo "$name.partial: $frames frames, $length s, sound $((sound / 176400)) s, chapters $chapters"
+    # The scenes at 10 fps (frames 0-35 the title split, 36-50 the star field,
+    # ...): a chapter for each scene the frames reach.
+    awk -v f="$frames" -v l="$length" -v s="$sound" -v c="$chapters" 'BEGIN {
+        n = split(c, ch, " "); split(ch[n], last, ",")
+        want = 1 + (f > 36) + (f > 51) + (f > 81) + (f > 121) + (f > 154) + (f > 231)
+        exit !(f > 0 && f < 231 && l - f / 10 < 0.1 && f / 10 - l < 0.1 && s / 176400 - l < 0.1 &&
+            l - s / 176400 < 0.1 && n == want && last[2] - l < 0.05 && l - last[2] < 0.05) }' ||
+        fail "$name.partial: $frames frames, $length s, sound $sound bytes, chapters $chapters"
+done
 
 # Stills and the bench stop too.
 start_capture --fps 10 --stills st 62000

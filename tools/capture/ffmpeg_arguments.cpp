@@ -73,6 +73,13 @@ std::string metadataInput(const std::vector<Chapter>& chapters) {
     return text;
 }
 
+// The cover as a Matroska attachment, when there is one.
+void attachCover(const VideoSettings& settings, std::vector<std::string>& args) {
+    if (!settings.coverPath.empty())
+        args.insert(args.end(), {"-attach", plainFile(settings.coverPath), "-metadata:s:t:0",
+                                 "mimetype=image/jpeg", "-metadata:s:t:0", "filename=cover.jpg"});
+}
+
 } // namespace
 
 std::uint64_t videoLengthUs(std::uint64_t frames, platform::capture::FrameRate rate) {
@@ -183,9 +190,8 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                  "-color_trc:v:0", "bt709", "-color_range:v:0", "tv"});
     // Matroska keeps the cover as an attachment; MP4 gets it as a stream of
     // its own in a second pass (see coverArguments).
-    if (mkv && !settings.coverPath.empty())
-        args.insert(args.end(), {"-attach", plainFile(settings.coverPath), "-metadata:s:t:0",
-                                 "mimetype=image/jpeg", "-metadata:s:t:0", "filename=cover.jpg"});
+    if (mkv)
+        attachCover(settings, args);
     if (music) {
         if (mkv && (settings.clip || settings.musicDecoded))
             // A copied Vorbis track could only be cut at its packets (up to
@@ -249,5 +255,49 @@ std::vector<std::string> coverArguments(const VideoSettings& settings, const std
     if (!settings.creationTime.empty())
         args.insert(args.end(), {"-metadata", "creation_time=" + settings.creationTime});
     args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart", plainFile(outputFile)});
+    return args;
+}
+
+std::vector<std::string> partialArguments(const VideoSettings& settings, std::uint64_t frames,
+                                          const std::string& video, const std::string& outputFile) {
+    const bool mkv = hasExtension(settings.path, ".mkv");
+    // The picture and the sound are copied; the MP4's chapter track, a
+    // stream of its own, is left behind, and so is Matroska's cover, read as
+    // a picture stream: it is attached again as the first pass attached it.
+    // The picture and the sound are copied; the MP4's chapter track, a
+    // stream of its own, is left behind, and so is Matroska's cover, read as
+    // a picture stream: it is attached again as the first pass attached it.
+    std::vector<std::string> args = {
+        "ffmpeg",
+        "-nostdin",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-y",
+        "-i",
+        plainFile(video),
+        "-f",
+        "ffmetadata",
+        "-i",
+        metadataInput(sceneChapters(settings.fromMs, settings.rate, frames)),
+        "-map",
+        "0:v:0",
+        "-map",
+        "0:a?",
+        "-map_metadata",
+        "0",
+        "-map_chapters",
+        "1",
+        "-c",
+        "copy",
+        "-fflags",
+        "+bitexact"};
+    if (mkv) {
+        attachCover(settings, args);
+        args.insert(args.end(), {"-f", "matroska"});
+    } else {
+        args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart"});
+    }
+    args.push_back(plainFile(outputFile));
     return args;
 }

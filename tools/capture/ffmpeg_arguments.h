@@ -74,5 +74,12 @@ bool needsCoverPass(const VideoSettings& settings);
 std::vector<std::string> coverArguments(const VideoSettings& settings, const std::string& video,
                                         const std::string& outputFile);
 
+// The ffmpeg command line that copies `video`, a capture cut short after its
+// first `frames` frames, to `outputFile` with the chapters of those frames
+// (the first pass was given those of the whole clip, which also set an MP4's
+// length), its streams, tags and attachments as they are.
+std::vector<std::string> partialArguments(const VideoSettings& settings, std::uint64_t frames,
+                                          const std::string& video, const std::string& outputFile);
+
 // True when the output name ends in .mp4 or .mkv, in any case.
 bool isVideoName(const std::string& path);

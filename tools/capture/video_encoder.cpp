@@ -269,7 +269,9 @@ void VideoEncoder::writeFrames() {
         const bool ok = !failedBefore && writeAll(frame.data(), frame.size());
         {
             std::lock_guard<std::mutex> guard(lock);
-            if (!ok)
+            if (ok)
+                ++framesSent;
+            else
                 writeFailed = true;
             free.push_back(std::move(frame));
         }
@@ -372,14 +374,13 @@ bool VideoEncoder::finish(std::string& error) {
 // Copies the finished temporary MP4 into a second temporary file with the
 // cover, which then takes the first one's place.
 bool VideoEncoder::addCover(std::string& error) {
-    if (!makeTemporary(coverPassPath)) {
+    if (!makeTemporary(passPath)) {
         error = "cannot add the cover to " + settings.path + ": " + std::strerror(errno);
         return false;
     }
     addingCover = true;
     ffmpegLog = std::tmpfile();
-    if (!ffmpegLog ||
-        !spawnFfmpeg(coverArguments(settings, temporaryPath, coverPassPath), -1, error)) {
+    if (!ffmpegLog || !spawnFfmpeg(coverArguments(settings, temporaryPath, passPath), -1, error)) {
         if (error.empty())
             error = std::string("cannot start ffmpeg: no temporary file for its messages: ") +
                     std::strerror(errno);
@@ -395,11 +396,11 @@ bool VideoEncoder::addCover(std::string& error) {
         ffmpegSucceeded = true;
         return false;
     }
-    if (std::rename(coverPassPath.c_str(), temporaryPath.c_str()) != 0) {
+    if (std::rename(passPath.c_str(), temporaryPath.c_str()) != 0) {
         error = "cannot write " + settings.path + ": " + std::strerror(errno);
         return false;
     }
-    coverPassPath.clear();
+    passPath.clear();
     return true;
 }
 
@@ -414,15 +415,41 @@ bool VideoEncoder::commit(std::string& error) {
     return true;
 }
 
-std::string VideoEncoder::discard(bool keep) {
-    if (!coverPassPath.empty()) {
-        std::remove(coverPassPath.c_str());
-        coverPassPath.clear();
+void VideoEncoder::removePass() {
+    if (!passPath.empty()) {
+        std::remove(passPath.c_str());
+        passPath.clear();
     }
+}
+
+bool VideoEncoder::trimChapters() {
+    closeFfmpegLog();
+    ffmpegLog = std::tmpfile();
+    std::string error;
+    if (!ffmpegLog || !makeTemporary(passPath) ||
+        !spawnFfmpeg(partialArguments(settings, framesSent, temporaryPath, passPath), -1, error))
+        return false;
+    if (!waitForFfmpeg(keepPartialSeconds)) {
+        killFfmpeg();
+        return false;
+    }
+    closeFfmpegLog();
+    if (!ffmpegSucceeded || std::rename(passPath.c_str(), temporaryPath.c_str()) != 0)
+        return false;
+    passPath.clear();
+    return true;
+}
+
+std::string VideoEncoder::discard(bool keep) {
+    removePass();
     if (temporaryPath.empty())
         return "";
     std::string kept;
     if (keep && ffmpegSucceeded) {
+        // Without its chapters trimmed the file is still the whole video
+        // ffmpeg finished, and is kept as that.
+        if (framesSent < settings.frames && !trimChapters())
+            removePass();
         kept = settings.path + ".partial";
         if (std::rename(temporaryPath.c_str(), (outputPath + ".partial").c_str()) != 0)
             kept.clear();

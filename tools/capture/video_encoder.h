@@ -55,8 +55,9 @@ class VideoEncoder {
     bool commit(std::string& error);
     // For a capture that failed after ffmpeg ended: with `keep`, a video that
     // ffmpeg finished cleanly goes to the output name with ".partial" added
-    // and its name is returned; otherwise the temporary file is removed and
-    // "" returned.
+    // and its name is returned (with the chapters of the frames it holds
+    // when it holds fewer than planned); otherwise the temporary file is
+    // removed and "" returned.
     std::string discard(bool keep);
     // For an interrupted capture. Without `keep`: ends ffmpeg's process group
     // at once and removes the temporary file. With `keep`: closes the pipe,
@@ -75,6 +76,11 @@ class VideoEncoder {
     // `input` (/dev/null when negative) and its stderr to ffmpegLog.
     bool spawnFfmpeg(std::vector<std::string> args, int input, std::string& error);
     bool addCover(std::string& error);
+    // Gives the finished temporary file of a capture cut short the chapters
+    // of the frames it holds, within keepPartialSeconds. False, that file
+    // left as it was, when the copy fails or a stop is asked.
+    bool trimChapters();
+    void removePass();
     void writeFrames();
     bool writeAll(const std::uint8_t* data, size_t size);
     // Waits until ffmpeg exits, a stop is asked or `seconds` pass (< 0: no
@@ -96,7 +102,7 @@ class VideoEncoder {
     std::string outputPath;       // the file written: a symbolic link's target
     std::string temporaryPath;    // "" once renamed or removed, and for a direct output
     std::string temporaryPattern; // for mkstemp: beside the output, within NAME_MAX
-    std::string coverPassPath;    // the MP4 with its cover while it is being made
+    std::string passPath;         // a second pass's copy (the cover, the chapters) while made
     inline static const std::string temporarySuffix = ".tmp-XXXXXX";
     bool direct = false;      // the output is a FIFO or character device
     bool addingCover = false; // the ffmpeg that runs copies the whole video with its cover
@@ -114,5 +120,6 @@ class VideoEncoder {
     std::vector<std::vector<std::uint8_t>> free; // spare buffers
     int buffers = 0;                             // buffers made so far
     bool closing = false;
-    bool writeFailed = false; // ffmpeg stopped reading, or a stop was asked
+    bool writeFailed = false;     // ffmpeg stopped reading, or a stop was asked
+    std::uint64_t framesSent = 0; // frames written whole down the pipe
 };
