@@ -214,7 +214,10 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
     if (mkv)
         args.insert(args.end(), {"-f", "matroska"});
     else if (settings.streamable)
-        args.insert(args.end(), {"-f", "mp4", "-movflags", "+frag_keyframe+empty_moov"});
+        // The header waits for the first fragment (delay_moov) so that it can
+        // hold the edit lists that a file gets: without them the picture
+        // started x264's two B-frames late and the sound ran on by as much.
+        args.insert(args.end(), {"-f", "mp4", "-movflags", "+frag_keyframe+empty_moov+delay_moov"});
     else if (needsCoverPass(settings))
         args.insert(args.end(), {"-f", "mp4"});
     else
