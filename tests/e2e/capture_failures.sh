@@ -102,6 +102,18 @@ mkfifo sound-fifo.mkv
 TMPDIR=/nonexistent expect_status 1 --data mono --fps 2 --to 2000 sound-fifo.mkv
 expect_message "no place for the video's decoded sound: /nonexistent: No such file or directory (TMPDIR)"
 
+# A FIFO whose reader goes away (here at once, having read nothing): one
+# line says so, with status 1, whatever ffmpeg made of it (it finishes an
+# MP4 with status 0, and fails a Matroska file in its own words).
+for name in gone.mkv gone.mp4; do
+    mkfifo "$name"
+    perl -e 'open my $f, "<", $ARGV[0] or die "$ARGV[0]: $!"' "$name" &
+    reader=$!
+    expect_status 1 --fps 10 --to 2000 "$name"
+    wait "$reader"
+    expect_message "the reader of the FIFO $name went away before the video's end"
+done
+
 # Names that ffmpeg would read as protocols are plain files; the extension's
 # case does not matter.
 for name in take:1.MP4 pipe:1.mkv; do

@@ -222,7 +222,7 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
         args.insert(args.end(), {"-f", "mp4"});
     else
         args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart"});
-    args.push_back(plainFile(outputFile));
+    args.push_back(outputFile.empty() ? "pipe:1" : plainFile(outputFile));
     return args;
 }
 

@@ -59,7 +59,8 @@ std::vector<Chapter> sceneChapters(std::uint32_t fromMs, platform::capture::Fram
                                    std::uint64_t frames);
 
 // The ffmpeg command line that turns raw frames on its stdin into `outputFile`
-// as `settings` say (the output named as a plain file, whatever it holds).
+// as `settings` say (the output named as a plain file, whatever it holds), or
+// into its stdout when `outputFile` is empty.
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputFile);
 

@@ -69,6 +69,7 @@ VideoEncoder::~VideoEncoder() {
     closeQueue(true);
     if (pipeFd >= 0)
         ::close(pipeFd);
+    closeOutput();
     discard(false);
     if (ffmpegLog)
         std::fclose(ffmpegLog);
@@ -90,6 +91,7 @@ bool VideoEncoder::reserve(const std::string& path, std::string& error) {
         if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
             // Written as it is: replacing a FIFO would leave its reader waiting.
             direct = true;
+            fifo = S_ISFIFO(info.st_mode);
             if (access(outputPath.c_str(), W_OK) != 0) {
                 error = "cannot write " + path + ": " + std::strerror(errno);
                 return false;
@@ -139,13 +141,15 @@ bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error)
                 std::strerror(errno);
         return false;
     }
+    if (direct && !openOutput(error))
+        return false;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         return false;
     }
     const bool spawned =
-        spawnFfmpeg(ffmpegArguments(settings, direct ? outputPath : temporaryPath), fds[0], error);
+        spawnFfmpeg(ffmpegArguments(settings, direct ? "" : temporaryPath), fds[0], error);
     ::close(fds[0]);
     if (!spawned) {
         ::close(fds[1]);
@@ -166,6 +170,8 @@ bool VideoEncoder::spawnFfmpeg(std::vector<std::string> args, int input, std::st
         posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fileno(ffmpegLog), STDERR_FILENO);
     // ffmpeg gets a process group of its own: Ctrl+C in a terminal reaches
     // only this program, which decides how ffmpeg ends, and ending the group
@@ -197,6 +203,35 @@ bool VideoEncoder::spawnFfmpeg(std::vector<std::string> args, int input, std::st
         return false;
     }
     return true;
+}
+
+bool VideoEncoder::openOutput(std::string& error) {
+    // Without O_NONBLOCK a FIFO's open() would wait for a reader past any
+    // stop signal; with it, it fails with ENXIO while there is none.
+    while ((outputFd = ::open(outputPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        if (errno != ENXIO || !fifo) {
+            error = "cannot write " + settings.path + ": " + std::strerror(errno);
+            return false;
+        }
+        pollfd stop = {stopFd, POLLIN, 0};
+        if (poll(&stop, 1, 20) > 0 && (stop.revents & POLLIN))
+            return false;
+    }
+    // ffmpeg writes it blocking, as any output.
+    fcntl(outputFd, F_SETFL, fcntl(outputFd, F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
+bool VideoEncoder::readerWentAway() const {
+    // Linux reports POLLERR on a pipe's write end once it has no reader.
+    pollfd output = {outputFd, POLLOUT, 0};
+    return fifo && outputFd >= 0 && poll(&output, 1, 0) > 0 && (output.revents & POLLERR);
+}
+
+void VideoEncoder::closeOutput() {
+    if (outputFd >= 0)
+        ::close(outputFd);
+    outputFd = -1;
 }
 
 bool VideoEncoder::addFrame(const std::uint8_t* bgraBottomUp) {
@@ -355,6 +390,12 @@ bool VideoEncoder::finish(std::string& error) {
     if (!waitForFfmpeg(-1))
         return false; // a stop signal: stop() ends ffmpeg
     const std::string reason = closeFfmpegLog();
+    const bool readerGone = readerWentAway();
+    closeOutput(); // the reader now sees the end
+    if (readerGone) {
+        error = "the reader of the FIFO " + settings.path + " went away before the video's end";
+        return false;
+    }
     if (!ffmpegSucceeded) {
         error = "ffmpeg failed making " + settings.path;
         if (WIFSIGNALED(ffmpegStatus))

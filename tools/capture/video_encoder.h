@@ -41,7 +41,9 @@ class VideoEncoder {
     // video must be written in a streamable form.
     bool streamable() const { return direct; }
     // Starts the ffmpeg that reserve() found, writing the temporary file (or
-    // the output itself), and the writer thread. False with a reason.
+    // the output itself: a FIFO once it has a reader, waited for until a
+    // stop is asked), and the writer thread. False with a reason; false with
+    // `error` empty when a stop was asked.
     bool start(const VideoSettings& settings, std::string& error);
     // Queues one frame of width x height BGRA pixels, bottom row first. Blocks
     // while the queue is full. False once ffmpeg no longer takes frames or a
@@ -49,7 +51,8 @@ class VideoEncoder {
     bool addFrame(const std::uint8_t* bgraBottomUp);
     // Sends the queued frames, closes the pipe and waits for ffmpeg to finish
     // the file. False with a reason in `error` when anything failed on the
-    // way; false with `error` empty when a stop was asked meanwhile.
+    // way (a FIFO's reader that went away before the end, whatever ffmpeg
+    // made of it); false with `error` empty when a stop was asked meanwhile.
     bool finish(std::string& error);
     // Renames the finished video to the output name. False with a reason.
     bool commit(std::string& error);
@@ -73,8 +76,16 @@ class VideoEncoder {
     // Makes an empty file after temporaryPattern; false with errno set.
     bool makeTemporary(std::string& path);
     // Starts ffmpeg with `args` in a process group of its own, its stdin from
-    // `input` (/dev/null when negative) and its stderr to ffmpegLog.
+    // `input` (/dev/null when negative), its stdout to outputFd when that is
+    // open and its stderr to ffmpegLog.
     bool spawnFfmpeg(std::vector<std::string> args, int input, std::string& error);
+    // Opens the FIFO or device output into outputFd, blocking; a FIFO once it
+    // has a reader, which is looked for every 20 ms until a stop is asked.
+    bool openOutput(std::string& error);
+    // True when the output is a FIFO that no reader holds open any more
+    // (outputFd keeps a reader from seeing the end before it is closed).
+    bool readerWentAway() const;
+    void closeOutput();
     bool addCover(std::string& error);
     // Gives the finished temporary file of a capture cut short the chapters
     // of the frames it holds, within keepPartialSeconds. False, that file
@@ -105,6 +116,8 @@ class VideoEncoder {
     std::string passPath;         // a second pass's copy (the cover, the chapters) while made
     inline static const std::string temporarySuffix = ".tmp-XXXXXX";
     bool direct = false;      // the output is a FIFO or character device
+    bool fifo = false;        // the output is a FIFO
+    int outputFd = -1;        // a direct output, open while ffmpeg writes it (its stdout)
     bool addingCover = false; // the ffmpeg that runs copies the whole video with its cover
     bool ffmpegSucceeded = false;
     int ffmpegStatus = 0;
