@@ -39,6 +39,8 @@ class PlaybackStream {
     int linkCount() const;
     // Channels of the first link (1 to 255).
     int firstLinkChannels() const;
+    // Sample rate of the first link in Hz.
+    long firstLinkRate() const;
 
     // Frames of rendered sound kept for playedSamples: enough to reach back
     // over a sound server's output latency (0.74 s).

@@ -58,10 +58,11 @@ for video in "${videos[@]}"; do
             fail "$name at $ms ms differs from the still by R $r G $g B $b"
     done
 
-    # The clip's scenes as chapters, timed from its start; the title, the
+    # The clip's scenes as chapters, each from its first frame (23500 and
+    # 25500 ms), timed from the clip's start; the title, the
     # program's version, and the title picture as the cover.
     chapters=$(ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of csv=p=0 "$name" | tr '\n' '|')
-    [ "$chapters" = "0.000000,kelvo picture|3.001000,kelvo smear wipe|5.001000,\"hexagon, spectrum bars\"|" ] ||
+    [ "$chapters" = "0.000000,kelvo picture|3.500000,kelvo smear wipe|5.500000,\"hexagon, spectrum bars\"|" ] ||
         fail "$name: chapters $chapters"
     # (Matroska's tag names are upper case.)
     tags=$(ffprobe -v error -show_entries format_tags=title,comment -of default=noprint_wrappers=1 "$name" |

@@ -9,7 +9,7 @@ if [ -z "${CAPTURE_UNSHARED:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/
 fi
 source "$(dirname "$0")/lib/capture.bash"
 # The test's file systems go before the shared cleanup removes the scratch directory.
-trap 'status=$?; umount -q "$scratch"/full "$scratch"/small "$scratch"/ro 2>/dev/null || true; cleanup "$status"' EXIT
+trap 'status=$?; umount -q "$scratch"/full "$scratch"/small "$scratch"/tiny "$scratch"/ro 2>/dev/null || true; cleanup "$status"' EXIT
 
 # The one message line must hold $1.
 expect_message() {
@@ -81,6 +81,41 @@ expect_message "afile: Not a directory"
 expect_status 1 --frames afile/f
 expect_message "afile/f: Not a directory"
 
+# Sound that goes through a temporary file (a mono vorn.ogg of 3 s) with
+# TMPDIR unusable: the file is made beside the output instead, and the video
+# has its sound; a FIFO output has no such place and fails in one line.
+mkdir mono
+cp ./*.jpg ./*.glf ./*.ebr mono/
+ffmpeg -nostdin -loglevel error -i vorn.ogg -t 3 -ac 1 -fflags +bitexact mono.wav
+oggenc -Q mono.wav -o mono/vorn.ogg
+# A 2.5 s video with its sound, made with TMPDIR=$1; no decoded sound left.
+expect_sound_beside() {
+    TMPDIR=$1 expect_status 0 --data mono --fps 2 --to 2000 sound.mkv
+    [ "$(ffprobe -v error -select_streams a -show_entries stream=channels -of csv=p=0 sound.mkv)" = 2 ] ||
+        fail "with TMPDIR=$1 the video has no stereo sound: $(cat messages.txt)"
+    [ -z "$(compgen -G "moravelle7-capture-*" "$1"/moravelle7-capture-*)" ] ||
+        fail "with TMPDIR=$1 left behind: $(compgen -G "moravelle7-capture-*" "$1"/moravelle7-capture-*)"
+    rm sound.mkv
+}
+for tmp in /nonexistent afile; do
+    expect_sound_beside "$tmp"
+done
+mkfifo sound-fifo.mkv
+TMPDIR=/nonexistent expect_status 1 --data mono --fps 2 --to 2000 sound-fifo.mkv
+expect_message "no place for the video's decoded sound: /nonexistent: No such file or directory (TMPDIR)"
+
+# A FIFO whose reader goes away (here at once, having read nothing): one
+# line says so, with status 1, whatever ffmpeg made of it (it finishes an
+# MP4 with status 0, and fails a Matroska file in its own words).
+for name in gone.mkv gone.mp4; do
+    mkfifo "$name"
+    perl -e 'open my $f, "<", $ARGV[0] or die "$ARGV[0]: $!"' "$name" &
+    reader=$!
+    expect_status 1 --fps 10 --to 2000 "$name"
+    wait "$reader"
+    expect_message "the reader of the FIFO $name went away before the video's end"
+done
+
 # Names that ffmpeg would read as protocols are plain files; the extension's
 # case does not matter.
 for name in take:1.MP4 pipe:1.mkv; do
@@ -116,19 +151,33 @@ stop_capture INT 130
 expect_message "interrupted by SIGINT; made "
 grep -q "; ctrlc.mp4 not written" messages.txt || fail "not said what was left: $(cat messages.txt)"
 expect_nothing_at ctrlc.mp4
-start_capture --fps 10 --keep-partial term.mkv
-wait_for_output "term.mkv.tmp-*"
-stop_capture TERM 143
-# A line says that ffmpeg is finishing the file, then what was left.
-[ "$(head -1 messages.txt)" = "moravelle7-capture: finishing term.mkv.partial (up to 5 s; Ctrl+C again stops at once)" ] ||
-    fail "no line saying that the file is being finished: $(cat messages.txt)"
-sed -i 1d messages.txt
-expect_message "left term.mkv.partial"
-[ ! -e term.mkv ] && [ -z "$(compgen -G 'term.mkv.tmp-*')" ] || fail "left behind: $(ls term.mkv*)"
-[ -z "$(ffmpeg -v error -i term.mkv.partial -f null - 2>&1)" ] || fail "term.mkv.partial does not decode cleanly"
-ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial | sort |
-    awk -F, '{ d[$1] = $2 } END { exit !(d["video"] > 0 && d["audio"] - d["video"] < 0.2 && d["video"] - d["audio"] < 0.2) }' ||
-    fail "term.mkv.partial: $(ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 term.mkv.partial)"
+# The partial's length is its own, its last chapter ends with it and it
+# holds only the chapters of its frames.
+for name in term.mkv term.mp4; do
+    start_capture --fps 10 --keep-partial "$name"
+    wait_for_output "$name.tmp-*"
+    stop_capture TERM 143
+    # A line says that ffmpeg is finishing the file, then what was left.
+    [ "$(head -1 messages.txt)" = "moravelle7-capture: finishing $name.partial (up to 5 s; Ctrl+C again stops at once)" ] ||
+        fail "no line saying that the file is being finished: $(cat messages.txt)"
+    sed -i 1d messages.txt
+    expect_message "left $name.partial"
+    [ ! -e "$name" ] && [ -z "$(compgen -G "$name.tmp-*")" ] || fail "left behind: $(ls "$name"*)"
+    [ -z "$(ffmpeg -v error -i "$name.partial" -f null - 2>&1)" ] || fail "$name.partial does not decode cleanly"
+    frames=$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of csv=p=0 "$name.partial")
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$name.partial")
+    sound=$(ffmpeg -nostdin -v error -i "$name.partial" -map 0:a:0 -f s16le -ac 2 -ar 44100 - | wc -c)
+    chapters=$(ffprobe -v error -show_entries chapter=start_time,end_time -of csv=p=0 "$name.partial" | tr '\n' ' ')
+    echo "$name.partial: $frames frames, $length s, sound $((sound / 176400)) s, chapters $chapters"
+    # The scenes at 10 fps (frames 0-35 the title split, 36-50 the star field,
+    # ...): a chapter for each scene the frames reach.
+    awk -v f="$frames" -v l="$length" -v s="$sound" -v c="$chapters" 'BEGIN {
+        n = split(c, ch, " "); split(ch[n], last, ",")
+        want = 1 + (f > 36) + (f > 51) + (f > 81) + (f > 121) + (f > 154) + (f > 231)
+        exit !(f > 0 && f < 231 && l - f / 10 < 0.1 && f / 10 - l < 0.1 && s / 176400 - l < 0.1 &&
+            l - s / 176400 < 0.1 && n == want && last[2] - l < 0.05 && l - last[2] < 0.05) }' ||
+        fail "$name.partial: $frames frames, $length s, sound $sound bytes, chapters $chapters"
+done
 
 # Every other signal whose default action would end the program from outside
 # stops it as SIGTERM does: the hang-up of a closed terminal, the user
@@ -179,9 +228,10 @@ if [ -z "${CAPTURE_UNSHARED:-}" ]; then
     echo PASS
     exit 0
 fi
-mkdir full small ro
+mkdir full small tiny ro
 mount -t tmpfs -o size=2m tmpfs full
 mount -t tmpfs -o size=1m tmpfs small
+mount -t tmpfs -o size=64k tmpfs tiny
 mount -t tmpfs -o ro,size=1m tmpfs ro
 
 # A disk that fills up mid-capture (lossless frames fill 2 MB in a few).
@@ -203,5 +253,9 @@ for args in "--stills ro/s 100" "--frames ro/f" "ro/x.mp4"; do
     # shellcheck disable=SC2086 # the words are the arguments
     expect_status 1 $args
     expect_message "Read-only file system"
+done
+# A read-only or full TMPDIR (2.5 s of decoded sound take 441 kB).
+for tmp in ro tiny; do
+    expect_sound_beside "$tmp"
 done
 echo PASS

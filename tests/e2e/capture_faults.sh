@@ -7,7 +7,8 @@
 # message boxes listed for that file, and every scene that does not read the
 # file is byte for byte the same still as in a clean run. Cases run two at a
 # time. Last, videos at 1 fps check the sound track of a joined Ogg file and
-# the warning of a video without one.
+# the warning of a video without one, music that ends before the video, and
+# music the show converts (1, 6 or 8 channels, 48 kHz).
 source "$(dirname "$0")/lib/capture.bash"
 source "$(dirname "$0")/lib/scene_stills.bash"
 
@@ -93,6 +94,15 @@ damage() { # FILE CASE: in the current directory
             ffmpeg -nostdin -loglevel error -i "$1" -ss 20 -ar 22050 -ac 1 second.wav &&
             oggenc -Q --serial 1 first.wav -o first.ogg && oggenc -Q --serial 2 second.wav -o second.ogg &&
             cat first.ogg second.ogg >"$1" && rm first.* second.* ;;
+    # A valid Ogg Vorbis file of the music's first second.
+    short) ffmpeg -nostdin -loglevel error -i "$1" -t 1 -fflags +bitexact first.wav &&
+        oggenc -Q first.wav -o "$1" && rm first.wav ;;
+    # The music's first 5 s in another format the show converts: N channels
+    # at R Hz (channels-N-R).
+    channels-*-*)
+        local format=${2#channels-}
+        ffmpeg -nostdin -loglevel error -i "$1" -t 5 -ac "${format%-*}" -ar "${format#*-}" \
+            -fflags +bitexact other.wav && oggenc -Q other.wav -o "$1" && rm other.wav ;;
     opus) ffmpeg -nostdin -loglevel error -i "$1" -c:a libopus -f ogg "other-$1" && mv "other-$1" "$1" ;;
     flac) ffmpeg -nostdin -loglevel error -i "$1" -c:a flac -f ogg "other-$1" && mv "other-$1" "$1" ;;
     esac
@@ -171,25 +181,65 @@ done
 
 # Videos at 1 fps. A joined Ogg file: the sound of the .mkv and of the .mp4
 # lasts as long as the video: 63 frames (0 to 62 s) of a second each.
-video_case() { # NAME CASE OUTPUT: the capture of a damaged vorn.ogg to OUTPUT
+video_case() { # NAME CASE OUTPUT [OPTION...]: the capture of a damaged vorn.ogg to OUTPUT
     mkdir -p "$scratch/video-$1"
     cp "$scratch"/*.jpg "$scratch"/*.glf "$scratch"/*.ebr "$scratch"/*.ogg "$scratch/video-$1/"
     cd "$scratch/video-$1"
     damage vorn.ogg "$2" || fail "could not make vorn.ogg $2"
-    "$capture" --data . --fps 1 "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
+    "$capture" --data . --fps 1 "${@:4}" "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
 }
-seconds() { # DURATION: succeeds when it is 63 s within 0.1 s
-    awk -v d="$1" 'BEGIN { exit !(d > 62.9 && d < 63.1) }'
+seconds() { # DURATION SECONDS: succeeds when DURATION is SECONDS within 0.1 s
+    awk -v d="$1" -v s="$2" 'BEGIN { exit !(d > s - 0.1 && d < s + 0.1) }'
+}
+# The video $1's sound track as the show's output format: 44.1 kHz stereo s16le.
+sound_of() {
+    ffmpeg -nostdin -v error -i "$1" -map 0:a:0 -ac 2 -ar 44100 -f s16le -
+}
+# Checks that video $1 and its sound last $2 s ($3 names the case).
+expect_length() {
+    local duration sound
+    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1")
+    sound=$(sound_of "$1" | wc -c | awk '{ printf "%.3f", $1 / 176400 }')
+    echo "$3, $1: container $duration s, sound $sound s"
+    seconds "$duration" "$2" || fail "$1 of $3 lasts $duration s, not $2 s"
+    seconds "$sound" "$2" || fail "the sound of $1 of $3 lasts $sound s, not $2 s"
+}
+# The loudest sample of video $1's sound from $2 to $3 s, in dB (-91 is silence).
+loudest() {
+    ffmpeg -nostdin -i "$1" -map 0:a:0 -af "atrim=$2:$3,volumedetect" -f null - 2>&1 |
+        sed -n 's/.*max_volume: \(-*[0-9.]*\) dB/\1/p'
 }
 for out in show.mkv show.mp4; do
     video_case "joined-$out" joined "$out"
-    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out")
-    sound_bytes=$(ffmpeg -nostdin -v error -i "$out" -map 0:a:0 -ac 2 -ar 44100 -f s16le - | wc -c)
-    sound=$(awk -v b="$sound_bytes" 'BEGIN { printf "%.3f", b / 176400 }')
-    echo "joined vorn.ogg, $out: container $duration s, sound $sound s"
-    seconds "$duration" || fail "$out of a joined vorn.ogg lasts $duration s"
-    seconds "$sound" || fail "the sound of $out of a joined vorn.ogg lasts $sound s"
+    expect_length "$out" 63 "a joined vorn.ogg"
 done
+# Music that ends before the video: the whole show of the cut file (about
+# 32 s), a clip of a valid file of 1 s. Every frame, with the music's sound
+# as far as it goes and silence after it to the end. Cases: vorn.ogg, the
+# output, the video's length, a second of music, a stretch of silence (s).
+for c in "cut show.mp4 63 0-1 33-63" "short show.mkv 5 0-1 2-5 --to 4000"; do
+    read -r damaged out length loud silent options <<<"$c"
+    # shellcheck disable=SC2086 # the options' words
+    video_case "$damaged-$out" "$damaged" "$out" $options
+    expect_length "$out" "$length" "a $damaged vorn.ogg"
+    music=$(loudest "$out" "${loud%-*}" "${loud#*-}") quiet=$(loudest "$out" "${silent%-*}" "${silent#*-}")
+    echo "  loudest $music dB in $loud s, $quiet dB in $silent s"
+    awk -v m="$music" -v q="$quiet" 'BEGIN { exit !(m > -30 && q < -80) }' ||
+        fail "$out of a $damaged vorn.ogg: not the music ($music dB) and then silence ($quiet dB)"
+done
+# Music the show converts to stereo at 44.1 kHz: the video carries that; for
+# 5.1 at 48 kHz, the same samples as --frames' audio.wav (FLAC in a .mkv clip
+# keeps them exact).
+for c in channels-1-44100 channels-8-44100 channels-6-48000; do
+    video_case "$c" "$c" show.mkv --fps 2 --from 1000 --to 3000
+    format=$(ffprobe -v error -select_streams a -show_entries stream=channels,sample_rate -of csv=p=0 show.mkv)
+    echo "$c vorn.ogg: the video's sound is $format (rate, channels)"
+    [ "$format" = "44100,2" ] || fail "the video of a $c vorn.ogg has its sound as $format"
+done
+"$capture" --data . --fps 2 --from 1000 --to 3000 --frames frames 2>/dev/null ||
+    fail "--frames of a 5.1 vorn.ogg failed"
+cmp -s <(sound_of show.mkv) <(ffmpeg -nostdin -v error -i frames/audio.wav -f s16le -) ||
+    fail "the video of a 5.1 vorn.ogg holds other sound than --frames' audio.wav"
 # Ogg Opus: the video has no sound track, and the capture says so.
 video_case opus opus show.mp4
 grep -qx "moravelle7-capture: warning: vorn.ogg did not play; the video has no sound track" stderr.txt ||

@@ -90,7 +90,9 @@ run_capture --fps 2 --to 0 link.mkv
 [ -L link.mkv ] && [ "$(frames target/real.mkv)" = 1 ] || fail "link.mkv: $(ls -l link.mkv target)"
 [ "$(ls target)" = real.mkv ] || fail "left beside the link's target: $(ls target)"
 
-# A FIFO is written through, in a form that needs no seeking, and stays a FIFO.
+# A FIFO is written through, in a form that needs no seeking, and stays a
+# FIFO. As in a file, the picture starts at 0 s and the sound ends with the
+# last frame (3 frames at 2 fps: 1.5 s; AAC's last packet runs 9 ms over).
 for name in pipe.mkv pipe.mp4; do
     mkfifo "$name"
     cat "$name" >"got-$name" &
@@ -99,6 +101,12 @@ for name in pipe.mkv pipe.mp4; do
     wait "$reader"
     [ -p "$name" ] || fail "$name is no longer a FIFO"
     [ "$(frames "got-$name")" = 3 ] || fail "what came through $name does not hold 3 frames"
+    picture=$(ffprobe -v error -select_streams v:0 -show_entries stream=start_time -of csv=p=0 "got-$name")
+    sound=$(ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time -of csv=p=0 "got-$name" |
+        awk -F, '{ end = $1 + $2 } END { print end }')
+    echo "through $name: the picture from $picture s, the sound to $sound s"
+    awk -v p="$picture" -v s="$sound" 'BEGIN { exit !(p == 0 && s >= 1.5 && s < 1.52) }' ||
+        fail "through $name the picture starts at $picture s and the sound ends at $sound s"
 done
 
 # A character device is written through too: a null device of the test's own
@@ -113,8 +121,8 @@ else
 fi
 
 # Music of 10 channels (more than AAC and FLAC hold, with no named layout to
-# mix down from): the video carries the stereo the show plays. With TMPDIR
-# unusable for the decoded sound, the warning names that cause.
+# mix down from): the video carries the stereo the show plays, also with
+# TMPDIR unusable for the decoded sound (it is made beside the output).
 mkdir ten
 cp ./*.jpg ./*.glf ./*.ebr ten/
 ffmpeg -nostdin -v error -i vorn.ogg -t 5 -filter_complex \
@@ -124,8 +132,8 @@ ffmpeg -nostdin -v error -i vorn.ogg -t 5 -filter_complex \
 [ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)" = aac,2 ] ||
     fail "ten.mp4's sound: $(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/ten.mp4)"
 (cd ten && TMPDIR=/nonexistent run_capture --fps 2 --to 0 no-tmp.mp4)
-grep -qx "moravelle7-capture: warning: cannot make a temporary file in /nonexistent (TMPDIR): No such file or directory; the video has no sound track" stderr.txt ||
-    fail "the warning without TMPDIR: $(messages_in stderr.txt)"
+[ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name,channels -of csv=p=0 ten/no-tmp.mp4)" = aac,2 ] ||
+    fail "without TMPDIR no-tmp.mp4 has no stereo sound: $(messages_in stderr.txt)"
 
 # An ffmpeg that never reads its input (nor exits when it ends): Ctrl+C or
 # SIGTERM ends the capture at once, with its process group and without a

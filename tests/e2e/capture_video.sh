@@ -30,26 +30,34 @@ check_video() { # FILE FPS FRAMES AUDIO_CODEC
 }
 
 # The whole show's chapters: one per scene of the schedule, named as it
-# names them, from the scene's first millisecond.
-whole_show_chapters="0.000000,title split|3.501000,star field A|5.001000,colour bars, stars|\
-8.001000,scan strips, stars|12.001000,strips, bars, stars|15.301000,kelvo picture|\
-23.001000,kelvo smear wipe|25.001000,hexagon, spectrum bars|39.001000,final picture|\
-45.001000,title picture|46.001000,star field B, rays|55.001000,model with glow|"
-check_chapters() { # FILE
-    local chapters
+# names them, from the scene's first frame, the first past the end of the
+# scene before (3.5 s, then 5 s, ...): at 10 fps the star field from 3.6 s.
+scene_names=("title split" "star field A" "colour bars, stars" "scan strips, stars"
+    "strips, bars, stars" "kelvo picture" "kelvo smear wipe" "hexagon, spectrum bars"
+    "final picture" "title picture" "star field B, rays" "model with glow")
+declare -A scene_starts=(
+    [10]="0 3.6 5.1 8.1 12.1 15.4 23.1 25.1 39.1 45.1 46.1 55.1"
+    [2]="0 4 5.5 8.5 12.5 15.5 23.5 25.5 39.5 45.5 46.5 55.5"
+)
+check_chapters() { # FILE FPS
+    local chapters expected="" starts i
     chapters=$(ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of default=noprint_wrappers=1:nokey=1 "$1" |
         paste -d, - - | tr '\n' '|')
-    [ "$chapters" = "$whole_show_chapters" ] || fail "$1: chapters $chapters"
+    read -ra starts <<<"${scene_starts[$2]}"
+    for i in "${!scene_names[@]}"; do
+        expected+=$(printf '%.6f,%s|' "${starts[i]}" "${scene_names[i]}")
+    done
+    [ "$chapters" = "$expected" ] || fail "$1: chapters $chapters, expected $expected"
 }
 
 run_capture --fps 10 show.mp4
 check_video show.mp4 10 621 aac
-check_chapters show.mp4
+check_chapters show.mp4 10
 grep -q "wrote show.mp4" stderr.txt || fail "no closing line: $(tail -2 stderr.txt)"
 
 run_capture --fps 2 show.mkv
 check_video show.mkv 2 125 vorbis
-check_chapters show.mkv
+check_chapters show.mkv 2
 
 # Without its music the show plays in silence, and so does its video.
 rm vorn.ogg

@@ -87,18 +87,16 @@ int captureVideo(const CaptureOptions& options, GLWindow& window) {
                 settings.preset = options.preset;
                 settings.lossless = options.lossless;
                 settings.tenBit = options.tenBit;
-                settings.musicPath = soundTrack(decodedMusic);
-                settings.musicFromMs = clip.fromMs;
                 settings.clip = clip.partOfShow;
                 settings.frames = clip.frames;
                 settings.fromMs = options.fromMs;
-                settings.toMs = options.toMs;
                 // The title picture as the cover, when it is a picture at all.
                 if (platform::decodeImageFile(dataFile::titlePicture).width > 0)
                     settings.coverPath = dataFile::titlePicture;
                 settings.creationTime = creationTime();
                 settings.streamable = encoder.streamable();
-                started = encoder.start(settings, error);
+                started = chooseSoundTrack(settings, decodedMusic, error) &&
+                          encoder.start(settings, error);
             }
             if (!started || !encoder.addFrame(frame.pixels)) {
                 failed = true;

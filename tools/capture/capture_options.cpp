@@ -65,7 +65,7 @@ const char* const captureUsage =
     "  --from MS      first demo time of a clip (video or --frames; default 0).\n"
     "  --to MS        last demo time of a clip (default 62000). The show still runs\n"
     "                 from its start; the sound is cut to match.\n"
-    "                   moravelle7-capture --from 25000 --to 39000 hexagon.mp4\n"
+    "                   moravelle7-capture --from 25001 --to 39000 hexagon.mp4\n"
     "  --crf N        x264's quality, 0 (best) to 51 (default 20).\n"
     "                   moravelle7-capture --crf 16 show.mp4\n"
     "  --preset NAME  x264's speed preset, ultrafast to placebo (default superfast).\n"

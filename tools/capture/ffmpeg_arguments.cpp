@@ -73,20 +73,39 @@ std::string metadataInput(const std::vector<Chapter>& chapters) {
     return text;
 }
 
+// The cover as a Matroska attachment, when there is one.
+void attachCover(const VideoSettings& settings, std::vector<std::string>& args) {
+    if (!settings.coverPath.empty())
+        args.insert(args.end(), {"-attach", plainFile(settings.coverPath), "-metadata:s:t:0",
+                                 "mimetype=image/jpeg", "-metadata:s:t:0", "filename=cover.jpg"});
+}
+
 } // namespace
 
-std::vector<Chapter> sceneChapters(std::uint32_t fromMs, std::uint32_t toMs,
-                                   std::uint64_t lengthUs) {
+std::uint64_t videoLengthUs(std::uint64_t frames, platform::capture::FrameRate rate) {
+    return (frames * rate.seconds * 1000000 + rate.frames - 1) / rate.frames;
+}
+
+std::vector<Chapter> sceneChapters(std::uint32_t fromMs, platform::capture::FrameRate rate,
+                                   std::uint64_t frames) {
+    // The first frame whose demo time is at least `ms`: frame j shows
+    // fromMs + floor(j * 1000 * seconds / frames), which is >= ms exactly
+    // when j * 1000 * seconds >= (ms - fromMs) * frames. At most `frames`.
+    const std::uint64_t perFrame = std::uint64_t{1000} * rate.seconds;
+    const auto firstFrameFrom = [&](std::uint64_t ms) {
+        const std::uint64_t j =
+            ms <= fromMs ? 0 : ((ms - fromMs) * rate.frames + perFrame - 1) / perFrame;
+        return std::min(j, frames);
+    };
     std::vector<Chapter> chapters;
-    std::uint32_t first = 0; // the scene's first millisecond
+    std::uint64_t first = 0; // the scene's first millisecond
     for (const ScheduleWindow& window : schedule) {
-        if (first <= toMs && window.last >= fromMs) {
-            const std::uint64_t startUs = std::uint64_t{std::max(first, fromMs) - fromMs} * 1000;
-            if (!chapters.empty())
-                chapters.back().endUs = startUs;
-            chapters.push_back({startUs, lengthUs, window.scene});
-        }
-        first = window.last + 1;
+        const std::uint64_t start = firstFrameFrom(first);
+        const std::uint64_t end = firstFrameFrom(std::uint64_t{window.last} + 1);
+        if (start < end)
+            chapters.push_back(
+                {videoLengthUs(start, rate), videoLengthUs(end, rate), window.scene});
+        first = std::uint64_t{window.last} + 1;
     }
     return chapters;
 }
@@ -99,11 +118,8 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputFile) {
     const bool mkv = hasExtension(settings.path, ".mkv");
     const bool music = !settings.musicPath.empty();
-    // The video's length in microseconds, rounded up, so the music ends with
-    // the last frame.
-    const std::uint64_t lengthUs =
-        (settings.frames * settings.rate.seconds * 1000000 + settings.rate.frames - 1) /
-        settings.rate.frames;
+    // The music ends with the last frame.
+    const std::uint64_t lengthUs = videoLengthUs(settings.frames, settings.rate);
     std::vector<std::string> args = {
         "ffmpeg",
         "-nostdin",
@@ -134,7 +150,7 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
     }
     args.insert(args.end(),
                 {"-f", "ffmetadata", "-i",
-                 metadataInput(sceneChapters(settings.fromMs, settings.toMs, lengthUs))});
+                 metadataInput(sceneChapters(settings.fromMs, settings.rate, settings.frames))});
     args.insert(args.end(), {"-map", "0:v:0"});
     if (music)
         args.insert(args.end(), {"-map", std::to_string(musicInput) + ":a:0"});
@@ -174,12 +190,12 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                  "-color_trc:v:0", "bt709", "-color_range:v:0", "tv"});
     // Matroska keeps the cover as an attachment; MP4 gets it as a stream of
     // its own in a second pass (see coverArguments).
-    if (mkv && !settings.coverPath.empty())
-        args.insert(args.end(), {"-attach", plainFile(settings.coverPath), "-metadata:s:t:0",
-                                 "mimetype=image/jpeg", "-metadata:s:t:0", "filename=cover.jpg"});
+    if (mkv)
+        attachCover(settings, args);
     if (music) {
-        if (mkv && settings.clip)
-            // A copied Vorbis track could only be cut at its packets (up to 46 ms).
+        if (mkv && (settings.clip || settings.musicDecoded))
+            // A copied Vorbis track could only be cut at its packets (up to
+            // 46 ms); decoded sound is kept lossless.
             args.insert(args.end(), {"-c:a", "flac"});
         else if (mkv)
             args.insert(args.end(), {"-c:a", "copy"});
@@ -198,12 +214,15 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
     if (mkv)
         args.insert(args.end(), {"-f", "matroska"});
     else if (settings.streamable)
-        args.insert(args.end(), {"-f", "mp4", "-movflags", "+frag_keyframe+empty_moov"});
+        // The header waits for the first fragment (delay_moov) so that it can
+        // hold the edit lists that a file gets: without them the picture
+        // started x264's two B-frames late and the sound ran on by as much.
+        args.insert(args.end(), {"-f", "mp4", "-movflags", "+frag_keyframe+empty_moov+delay_moov"});
     else if (needsCoverPass(settings))
         args.insert(args.end(), {"-f", "mp4"});
     else
         args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart"});
-    args.push_back(plainFile(outputFile));
+    args.push_back(outputFile.empty() ? "pipe:1" : plainFile(outputFile));
     return args;
 }
 
@@ -239,5 +258,49 @@ std::vector<std::string> coverArguments(const VideoSettings& settings, const std
     if (!settings.creationTime.empty())
         args.insert(args.end(), {"-metadata", "creation_time=" + settings.creationTime});
     args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart", plainFile(outputFile)});
+    return args;
+}
+
+std::vector<std::string> partialArguments(const VideoSettings& settings, std::uint64_t frames,
+                                          const std::string& video, const std::string& outputFile) {
+    const bool mkv = hasExtension(settings.path, ".mkv");
+    // The picture and the sound are copied; the MP4's chapter track, a
+    // stream of its own, is left behind, and so is Matroska's cover, read as
+    // a picture stream: it is attached again as the first pass attached it.
+    // The picture and the sound are copied; the MP4's chapter track, a
+    // stream of its own, is left behind, and so is Matroska's cover, read as
+    // a picture stream: it is attached again as the first pass attached it.
+    std::vector<std::string> args = {
+        "ffmpeg",
+        "-nostdin",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-y",
+        "-i",
+        plainFile(video),
+        "-f",
+        "ffmetadata",
+        "-i",
+        metadataInput(sceneChapters(settings.fromMs, settings.rate, frames)),
+        "-map",
+        "0:v:0",
+        "-map",
+        "0:a?",
+        "-map_metadata",
+        "0",
+        "-map_chapters",
+        "1",
+        "-c",
+        "copy",
+        "-fflags",
+        "+bitexact"};
+    if (mkv) {
+        attachCover(settings, args);
+        args.insert(args.end(), {"-f", "matroska"});
+    } else {
+        args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart"});
+    }
+    args.push_back(plainFile(outputFile));
     return args;
 }

@@ -12,7 +12,7 @@
 
 struct VideoSettings {
     // .mp4: H.264 + AAC; .mkv: H.264 + the Vorbis track copied (FLAC for a
-    // clip). The extension's case does not matter.
+    // clip or a decoded track). The extension's case does not matter.
     std::string path;
     platform::capture::FrameRate rate;
     int width = 0; // of the frames handed in
@@ -26,10 +26,10 @@ struct VideoSettings {
     bool tenBit = false;           // H.264 High 10 (yuv420p10le) instead of High (yuv420p)
     std::string musicPath;         // the track; empty for a silent video
     std::uint32_t musicFromMs = 0; // where in the track the first frame is (a clip)
+    bool musicDecoded = false;     // the track is the show's output as PCM: never copied
     bool clip = false;             // the video is part of the show
     std::uint64_t frames = 0;      // frames of the video: the music is trimmed to them
-    std::uint32_t fromMs = 0;      // demo times of the first and last frame, for the chapters
-    std::uint32_t toMs = 0;
+    std::uint32_t fromMs = 0;      // demo time of the first frame, for the chapters
     // A JPEG picture attached as the cover (not to a streamable MP4); "" for none.
     std::string coverPath;
     std::string creationTime; // ISO 8601 UTC, as SOURCE_DATE_EPOCH gives it; "" for none
@@ -37,6 +37,10 @@ struct VideoSettings {
     // written as fragments after an empty header.
     bool streamable = false;
 };
+
+// The length of a video of `frames` frames at `rate`: the end of its last
+// frame, in microseconds rounded up.
+std::uint64_t videoLengthUs(std::uint64_t frames, platform::capture::FrameRate rate);
 
 // One chapter of a video: a scene of the schedule, in microseconds of the
 // video's own time.
@@ -46,15 +50,17 @@ struct Chapter {
     std::string title;
 };
 
-// The chapters of a video of demo times fromMs to toMs lasting lengthUs: one
-// per scene window that holds any of those times, named as the schedule
-// names it, starting at the scene's first millisecond (or the video's start)
-// and ending where the next begins (the last at lengthUs).
-std::vector<Chapter> sceneChapters(std::uint32_t fromMs, std::uint32_t toMs,
-                                   std::uint64_t lengthUs);
+// The chapters of a video of `frames` frames at `rate` whose frame j shows
+// demo time fromMs + frameTimeMs(j, rate): one per scene window that some
+// frame shows, named as the schedule names it, from the start of the first
+// frame that shows it to the start of the next chapter (the last to the
+// video's end). A scene that no frame shows (shorter than a frame) has none.
+std::vector<Chapter> sceneChapters(std::uint32_t fromMs, platform::capture::FrameRate rate,
+                                   std::uint64_t frames);
 
 // The ffmpeg command line that turns raw frames on its stdin into `outputFile`
-// as `settings` say (the output named as a plain file, whatever it holds).
+// as `settings` say (the output named as a plain file, whatever it holds), or
+// into its stdout when `outputFile` is empty.
 std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
                                          const std::string& outputFile);
 
@@ -68,6 +74,13 @@ bool needsCoverPass(const VideoSettings& settings);
 // the index at the front for playing while downloading.
 std::vector<std::string> coverArguments(const VideoSettings& settings, const std::string& video,
                                         const std::string& outputFile);
+
+// The ffmpeg command line that copies `video`, a capture cut short after its
+// first `frames` frames, to `outputFile` with the chapters of those frames
+// (the first pass was given those of the whole clip, which also set an MP4's
+// length), its streams, tags and attachments as they are.
+std::vector<std::string> partialArguments(const VideoSettings& settings, std::uint64_t frames,
+                                          const std::string& video, const std::string& outputFile);
 
 // True when the output name ends in .mp4 or .mkv, in any case.
 bool isVideoName(const std::string& path);

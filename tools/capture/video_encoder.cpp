@@ -69,6 +69,7 @@ VideoEncoder::~VideoEncoder() {
     closeQueue(true);
     if (pipeFd >= 0)
         ::close(pipeFd);
+    closeOutput();
     discard(false);
     if (ffmpegLog)
         std::fclose(ffmpegLog);
@@ -99,6 +100,7 @@ bool VideoEncoder::reserve(const std::string& path, std::string& error) {
         if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
             // Written as it is: replacing a FIFO would leave its reader waiting.
             direct = true;
+            fifo = S_ISFIFO(info.st_mode);
             if (access(outputPath.c_str(), W_OK) != 0) {
                 error = "cannot write " + path + ": " + std::strerror(errno);
                 return false;
@@ -148,13 +150,15 @@ bool VideoEncoder::start(const VideoSettings& videoSettings, std::string& error)
                 std::strerror(errno);
         return false;
     }
+    if (direct && !openOutput(error))
+        return false;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         return false;
     }
     const bool spawned =
-        spawnFfmpeg(ffmpegArguments(settings, direct ? outputPath : temporaryPath), fds[0], error);
+        spawnFfmpeg(ffmpegArguments(settings, direct ? "" : temporaryPath), fds[0], error);
     ::close(fds[0]);
     if (!spawned) {
         ::close(fds[1]);
@@ -175,6 +179,8 @@ bool VideoEncoder::spawnFfmpeg(std::vector<std::string> args, int input, std::st
         posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fileno(ffmpegLog), STDERR_FILENO);
     // ffmpeg gets a process group of its own: Ctrl+C in a terminal reaches
     // only this program, which decides how ffmpeg ends, and ending the group
@@ -206,6 +212,35 @@ bool VideoEncoder::spawnFfmpeg(std::vector<std::string> args, int input, std::st
         return false;
     }
     return true;
+}
+
+bool VideoEncoder::openOutput(std::string& error) {
+    // Without O_NONBLOCK a FIFO's open() would wait for a reader past any
+    // stop signal; with it, it fails with ENXIO while there is none.
+    while ((outputFd = ::open(outputPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+        if (errno != ENXIO || !fifo) {
+            error = "cannot write " + settings.path + ": " + std::strerror(errno);
+            return false;
+        }
+        pollfd stop = {stopFd, POLLIN, 0};
+        if (poll(&stop, 1, 20) > 0 && (stop.revents & POLLIN))
+            return false;
+    }
+    // ffmpeg writes it blocking, as any output.
+    fcntl(outputFd, F_SETFL, fcntl(outputFd, F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+
+bool VideoEncoder::readerWentAway() const {
+    // Linux reports POLLERR on a pipe's write end once it has no reader.
+    pollfd output = {outputFd, POLLOUT, 0};
+    return fifo && outputFd >= 0 && poll(&output, 1, 0) > 0 && (output.revents & POLLERR);
+}
+
+void VideoEncoder::closeOutput() {
+    if (outputFd >= 0)
+        ::close(outputFd);
+    outputFd = -1;
 }
 
 bool VideoEncoder::addFrame(const std::uint8_t* bgraBottomUp) {
@@ -278,7 +313,9 @@ void VideoEncoder::writeFrames() {
         const bool ok = !failedBefore && writeAll(frame.data(), frame.size());
         {
             std::lock_guard<std::mutex> guard(lock);
-            if (!ok)
+            if (ok)
+                ++framesSent;
+            else
                 writeFailed = true;
             free.push_back(std::move(frame));
         }
@@ -362,6 +399,12 @@ bool VideoEncoder::finish(std::string& error) {
     if (!waitForFfmpeg(-1))
         return false; // a stop signal: stop() ends ffmpeg
     const std::string reason = closeFfmpegLog();
+    const bool readerGone = readerWentAway();
+    closeOutput(); // the reader now sees the end
+    if (readerGone) {
+        error = "the reader of the FIFO " + settings.path + " went away before the video's end";
+        return false;
+    }
     if (!ffmpegSucceeded) {
         error = "ffmpeg failed making " + settings.path;
         if (WIFSIGNALED(ffmpegStatus))
@@ -381,14 +424,13 @@ bool VideoEncoder::finish(std::string& error) {
 // Copies the finished temporary MP4 into a second temporary file with the
 // cover, which then takes the first one's place.
 bool VideoEncoder::addCover(std::string& error) {
-    if (!makeTemporary(coverPassPath)) {
+    if (!makeTemporary(passPath)) {
         error = "cannot add the cover to " + settings.path + ": " + std::strerror(errno);
         return false;
     }
     addingCover = true;
     ffmpegLog = std::tmpfile();
-    if (!ffmpegLog ||
-        !spawnFfmpeg(coverArguments(settings, temporaryPath, coverPassPath), -1, error)) {
+    if (!ffmpegLog || !spawnFfmpeg(coverArguments(settings, temporaryPath, passPath), -1, error)) {
         if (error.empty())
             error = std::string("cannot start ffmpeg: no temporary file for its messages: ") +
                     std::strerror(errno);
@@ -404,11 +446,11 @@ bool VideoEncoder::addCover(std::string& error) {
         ffmpegSucceeded = true;
         return false;
     }
-    if (std::rename(coverPassPath.c_str(), temporaryPath.c_str()) != 0) {
+    if (std::rename(passPath.c_str(), temporaryPath.c_str()) != 0) {
         error = "cannot write " + settings.path + ": " + std::strerror(errno);
         return false;
     }
-    coverPassPath.clear();
+    passPath.clear();
     return true;
 }
 
@@ -423,15 +465,41 @@ bool VideoEncoder::commit(std::string& error) {
     return true;
 }
 
-std::string VideoEncoder::discard(bool keep) {
-    if (!coverPassPath.empty()) {
-        std::remove(coverPassPath.c_str());
-        coverPassPath.clear();
+void VideoEncoder::removePass() {
+    if (!passPath.empty()) {
+        std::remove(passPath.c_str());
+        passPath.clear();
     }
+}
+
+bool VideoEncoder::trimChapters() {
+    closeFfmpegLog();
+    ffmpegLog = std::tmpfile();
+    std::string error;
+    if (!ffmpegLog || !makeTemporary(passPath) ||
+        !spawnFfmpeg(partialArguments(settings, framesSent, temporaryPath, passPath), -1, error))
+        return false;
+    if (!waitForFfmpeg(keepPartialSeconds)) {
+        killFfmpeg();
+        return false;
+    }
+    closeFfmpegLog();
+    if (!ffmpegSucceeded || std::rename(passPath.c_str(), temporaryPath.c_str()) != 0)
+        return false;
+    passPath.clear();
+    return true;
+}
+
+std::string VideoEncoder::discard(bool keep) {
+    removePass();
     if (temporaryPath.empty())
         return "";
     std::string kept;
     if (keep && ffmpegSucceeded) {
+        // Without its chapters trimmed the file is still the whole video
+        // ffmpeg finished, and is kept as that.
+        if (framesSent < settings.frames && !trimChapters())
+            removePass();
         kept = settings.path + ".partial";
         if (std::rename(temporaryPath.c_str(), (outputPath + ".partial").c_str()) != 0)
             kept.clear();

@@ -42,7 +42,9 @@ class VideoEncoder {
     // video must be written in a streamable form.
     bool streamable() const { return direct; }
     // Starts the ffmpeg that reserve() found, writing the temporary file (or
-    // the output itself), and the writer thread. False with a reason.
+    // the output itself: a FIFO once it has a reader, waited for until a
+    // stop is asked), and the writer thread. False with a reason; false with
+    // `error` empty when a stop was asked.
     bool start(const VideoSettings& settings, std::string& error);
     // Queues one frame of width x height BGRA pixels, bottom row first. Blocks
     // while the queue is full. False once ffmpeg no longer takes frames or a
@@ -50,14 +52,16 @@ class VideoEncoder {
     bool addFrame(const std::uint8_t* bgraBottomUp);
     // Sends the queued frames, closes the pipe and waits for ffmpeg to finish
     // the file. False with a reason in `error` when anything failed on the
-    // way; false with `error` empty when a stop was asked meanwhile.
+    // way (a FIFO's reader that went away before the end, whatever ffmpeg
+    // made of it); false with `error` empty when a stop was asked meanwhile.
     bool finish(std::string& error);
     // Renames the finished video to the output name. False with a reason.
     bool commit(std::string& error);
     // For a capture that failed after ffmpeg ended: with `keep`, a video that
     // ffmpeg finished cleanly goes to the output name with ".partial" added
-    // and its name is returned; otherwise the temporary file is removed and
-    // "" returned.
+    // and its name is returned (with the chapters of the frames it holds
+    // when it holds fewer than planned); otherwise the temporary file is
+    // removed and "" returned.
     std::string discard(bool keep);
     // For an interrupted capture. Without `keep`: ends ffmpeg's process group
     // at once and removes the temporary file. With `keep`: closes the pipe,
@@ -73,9 +77,22 @@ class VideoEncoder {
     // Makes an empty file after temporaryPattern; false with errno set.
     bool makeTemporary(std::string& path);
     // Starts ffmpeg with `args` in a process group of its own, its stdin from
-    // `input` (/dev/null when negative) and its stderr to ffmpegLog.
+    // `input` (/dev/null when negative), its stdout to outputFd when that is
+    // open and its stderr to ffmpegLog.
     bool spawnFfmpeg(std::vector<std::string> args, int input, std::string& error);
+    // Opens the FIFO or device output into outputFd, blocking; a FIFO once it
+    // has a reader, which is looked for every 20 ms until a stop is asked.
+    bool openOutput(std::string& error);
+    // True when the output is a FIFO that no reader holds open any more
+    // (outputFd keeps a reader from seeing the end before it is closed).
+    bool readerWentAway() const;
+    void closeOutput();
     bool addCover(std::string& error);
+    // Gives the finished temporary file of a capture cut short the chapters
+    // of the frames it holds, within keepPartialSeconds. False, that file
+    // left as it was, when the copy fails or a stop is asked.
+    bool trimChapters();
+    void removePass();
     void writeFrames();
     bool writeAll(const std::uint8_t* data, size_t size);
     // Waits until ffmpeg exits, a stop is asked or `seconds` pass (< 0: no
@@ -97,9 +114,11 @@ class VideoEncoder {
     std::string outputPath;       // the file written: a symbolic link's target
     std::string temporaryPath;    // "" once renamed or removed, and for a direct output
     std::string temporaryPattern; // for mkstemp: beside the output, within NAME_MAX
-    std::string coverPassPath;    // the MP4 with its cover while it is being made
+    std::string passPath;         // a second pass's copy (the cover, the chapters) while made
     inline static const std::string temporarySuffix = ".tmp-XXXXXX";
     bool direct = false;      // the output is a FIFO or character device
+    bool fifo = false;        // the output is a FIFO
+    int outputFd = -1;        // a direct output, open while ffmpeg writes it (its stdout)
     bool addingCover = false; // the ffmpeg that runs copies the whole video with its cover
     bool ffmpegSucceeded = false;
     int ffmpegStatus = 0;
@@ -115,5 +134,6 @@ class VideoEncoder {
     std::vector<std::vector<std::uint8_t>> free; // spare buffers
     int buffers = 0;                             // buffers made so far
     bool closing = false;
-    bool writeFailed = false; // ffmpeg stopped reading, or a stop was asked
+    bool writeFailed = false;     // ffmpeg stopped reading, or a stop was asked
+    std::uint64_t framesSent = 0; // frames written whole down the pipe
 };

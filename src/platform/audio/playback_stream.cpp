@@ -244,6 +244,11 @@ int PlaybackStream::firstLinkChannels() const {
     return info ? info->channels : 0;
 }
 
+long PlaybackStream::firstLinkRate() const {
+    const vorbis_info* info = ov_info(&decoder->file, 0);
+    return info ? info->rate : 0;
+}
+
 int PlaybackStream::render(std::int16_t* out, int frames) {
     const int wanted = frames * audioBytesPerFrame;
     int got = 0;

@@ -115,11 +115,13 @@ bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
 namespace capture {
 
 bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
-                 std::vector<std::int16_t>& samples) {
+                 std::vector<std::int16_t>& samples, std::uint64_t* musicFrames) {
     std::unique_ptr<PlaybackStream> stream = PlaybackStream::open(path);
     if (!stream)
         return false;
     samples.assign(2 * frames, 0);
+    if (musicFrames)
+        *musicFrames = 0;
     // A start past the music's end leaves the silence as it is.
     if (!stream->seek(first))
         return true;
@@ -127,15 +129,18 @@ bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
     constexpr std::uint64_t chunkFrames = 1 << 16;
     for (std::uint64_t done = 0; done < frames;) {
         const int n = static_cast<int>(std::min(chunkFrames, frames - done));
-        stream->render(&samples[2 * done], n);
+        const int music = stream->render(&samples[2 * done], n);
+        if (musicFrames)
+            *musicFrames += static_cast<std::uint64_t>(music);
         done += static_cast<std::uint64_t>(n);
     }
     return true;
 }
 
-bool musicNeedsDecoding(const char* path) {
+bool musicPlaysUnconverted(const char* path) {
     const std::unique_ptr<PlaybackStream> stream = PlaybackStream::open(path);
-    return stream && (stream->linkCount() > 1 || stream->firstLinkChannels() > 8);
+    return stream && stream->linkCount() == 1 && stream->firstLinkChannels() == 2 &&
+           stream->firstLinkRate() == audioOutputRate;
 }
 
 } // namespace capture

@@ -84,17 +84,20 @@ void setFrameSink(FrameSink sink, bool wantsPixels, PixelOrder order = PixelOrde
 
 // The music file as the show plays it: `frames` stereo 16-bit frames at
 // 44100 Hz from output frame `first` on (silence past the music's end),
-// interleaved left, right. False when the file cannot be opened as music.
+// interleaved left, right. `musicFrames`, when given, gets how many of them
+// are music, the rest being that silence (a short or cut file). False when
+// the file cannot be opened as music.
 bool decodeMusic(const char* path, std::uint64_t first, std::uint64_t frames,
-                 std::vector<std::int16_t>& samples);
+                 std::vector<std::int16_t>& samples, std::uint64_t* musicFrames = nullptr);
 
-// True when the music file at `path` opens as Ogg Vorbis and ffmpeg would not
-// give the sound that the show plays: a chained file (several links, each
-// with its own rate and channel count), whose every link ffmpeg reads at the
-// first one's format, or more than 8 channels, which ffmpeg cannot mix down
-// to stereo (their layout is unnamed) and AAC and FLAC cannot hold. A video's
-// sound is then taken from decodeMusic instead.
-bool musicNeedsDecoding(const char* path);
+// True when the music file at `path` opens as one Ogg Vorbis stream of two
+// channels at 44100 Hz: the show then plays its samples as they are, and
+// ffmpeg reads the same sound from the file (as far as it goes). Otherwise
+// the show converts it (another rate or channel count: a mono file doubled,
+// more channels mixed down, only the first 8 kept; a chained file link by
+// link, each at its own format, where ffmpeg would read every link at the
+// first one's), and a video's sound is taken from decodeMusic instead.
+bool musicPlaysUnconverted(const char* path);
 
 // Where the show's debug text goes (stderr by default); null discards it.
 void setDebugOutput(std::FILE* out);
