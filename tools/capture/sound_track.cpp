@@ -46,7 +46,7 @@ bool writeDecodedMusic(const std::string& directory, const std::vector<std::int1
 }
 
 // The directory part of `path` without its last slash ("." for a bare name).
-std::string directoryOf(const std::string& path) {
+std::string outputDirectory(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
@@ -88,7 +88,7 @@ bool chooseSoundTrack(VideoSettings& settings, DecodedMusic& decoded, std::strin
     std::string tmpError, besideError;
     if (!writeDecodedMusic(tmpDirectory, samples, decoded, tmpError) &&
         (settings.streamable ||
-         !writeDecodedMusic(directoryOf(settings.path), samples, decoded, besideError))) {
+         !writeDecodedMusic(outputDirectory(settings.path), samples, decoded, besideError))) {
         error = "no place for the video's decoded sound: " + tmpError + " (TMPDIR)" +
                 (besideError.empty() ? "" : "; " + besideError + " (beside the output)");
         return false;
