@@ -74,6 +74,10 @@ class VideoEncoder {
     static constexpr int keepPartialSeconds = 5;
 
   private:
+    // The output part of reserve(): the file `path` leads to, refused when it
+    // cannot be written, and the temporary file beside it (none for a FIFO or
+    // device, written directly).
+    bool reserveOutput(const std::string& path, std::string& error);
     // Makes an empty file after temporaryPattern; false with errno set.
     bool makeTemporary(std::string& path);
     // Starts ffmpeg with `args` in a process group of its own, its stdin from
