@@ -98,15 +98,16 @@ Mask blurMask(const Mask& mask, int radius, int* grow) {
     return out;
 }
 
-Canvas::Canvas(int width, int height) : w(width), h(height), pixels(size_t(width) * height) {}
+Canvas::Canvas(int designWidth, int designHeight, int scale)
+    : w(designWidth * scale), h(designHeight * scale), k(scale), image(size_t(w) * h) {}
 
 void Canvas::addGlow(float cx, float cy, float radius, Rgb colour) {
-    int reach = int(radius * 3.2f) + 1;
-    int x0 = std::max(0, int(cx) - reach), x1 = std::min(w - 1, int(cx) + reach);
-    int y0 = std::max(0, int(cy) - reach), y1 = std::min(h - 1, int(cy) + reach);
+    int reach = int(radius * 3.2f * k) + 1;
+    int x0 = std::max(0, int(cx * k) - reach), x1 = std::min(w - 1, int(cx * k) + reach);
+    int y0 = std::max(0, int(cy * k) - reach), y1 = std::min(h - 1, int(cy * k) + reach);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            float dx = (x + 0.5f - cx) / radius, dy = (y + 0.5f - cy) / radius;
+            float dx = ((x + 0.5f) / k - cx) / radius, dy = ((y + 0.5f) / k - cy) / radius;
             float k = std::exp(-(dx * dx + dy * dy));
             at(x, y) = at(x, y) + colour * k;
         }
