@@ -111,9 +111,13 @@ class Typeface {
     Typeface& operator=(const Typeface&) = delete;
 
     // Renders `text` (Latin-1 bytes) at an em size of `pixels`, adding `tracking`
-    // pixels between letters. The mask is the ink box; `baseline` is the row of
-    // the baseline within it.
-    Mask render(const std::string& text, float pixels, float tracking, int* baseline) const;
+    // pixels between letters, at `scale` mask pixels per pixel: the glyphs are
+    // rasterised at the larger size but placed where they are at scale 1 (the
+    // hinted advances and kerning of that size, times the scale), so a line
+    // keeps its length. The mask is the ink box; `baseline` is the row of the
+    // baseline within it.
+    Mask render(const std::string& text, float pixels, float tracking, int* baseline,
+                int scale = 1) const;
     void* face() const { return ftFace; } // FT_Face
 
   private:

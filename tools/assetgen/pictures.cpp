@@ -20,7 +20,7 @@ void drawTitle(Canvas& canvas, const Typeface& typeface, const std::string& text
                Fill&& fill) {
     int baseline = 0;
     const int k = canvas.scale();
-    Mask mask = typeface.render(text, em * k, tracking * k, &baseline);
+    Mask mask = typeface.render(text, em, tracking, &baseline, k);
     int left = int(std::lround(centreX * k - mask.width / 2.f));
     int top = int(std::lround(baselineY * k)) - baseline;
     int grow = 0;
@@ -256,9 +256,12 @@ Bytes makeKelvoPicture(int scale) {
             float facet = dx / half; // -1..1 across the column
             Rgb glass = mix(hexColour(0x0a1a2a), hexColour(0x1f4a66), clamp01(0.5f - 0.5f * facet));
             glass = glass + hexColour(0x7fffd8) * (std::pow(1 - std::abs(facet), 6.f) * 0.25f);
-            int row = int((y - s.top) / 9), column = int((dx + half) / 6);
-            bool window = y > s.top + 6 && std::fmod(y - s.top, 9.f) > 3 &&
-                          std::fmod(dx + half, 6.f) > 2.5f && std::abs(facet) < 0.8f &&
+            // Windows are whole design pixels, lit or dark by their centre,
+            // so at every scale they are the same rectangles, only sharper.
+            float wy = std::floor(y) + 0.5f, wdx = std::floor(x) + 0.5f - s.x;
+            int row = int((wy - s.top) / 9), column = int((wdx + half) / 6);
+            bool window = wy > s.top + 6 && std::fmod(wy - s.top, 9.f) > 3 &&
+                          std::fmod(wdx + half, 6.f) > 2.5f && std::abs(wdx / half) < 0.8f &&
                           hash01(row, column + 97 * int(k), 45) > 0.55f;
             if (window)
                 glass =
