@@ -66,10 +66,11 @@ void unbindGlfFont();
 void drawGlfText(const char* text, float x, float y, float z);
 
 // Prints `text` with the show's font file, dataFile::font from the chosen set
-// (loadDataFont, on every call into texture name 0) at pen ((x + 5) × s, (y + 6) × s) of a 1024 ×
-// 768 space with y up, one font unit being s = size × 18 units; the current colour modulates the
-// glyphs and blending uses their alpha. Leaves GL_TEXTURE_2D and GL_BLEND on (SRC_ALPHA,
-// ONE_MINUS_SRC_ALPHA), both matrices identity, and matrix mode GL_PROJECTION with texture 0 bound
-// after drawing, or GL_MODELVIEW with the binding unchanged when the font cannot be loaded (then
-// nothing is drawn).
+// (loadDataFont, on every call, into texture name 0) at pen ((x + 5) × s,
+// (y + 6) × s) of a 1024 × 768 space with y up, one font unit being
+// s = size × 18 units; the current colour modulates the glyphs and blending
+// uses their alpha. Leaves GL_TEXTURE_2D and GL_BLEND on (SRC_ALPHA,
+// ONE_MINUS_SRC_ALPHA), both matrices identity, and matrix mode GL_PROJECTION
+// with texture 0 bound after drawing, or GL_MODELVIEW with the binding
+// unchanged when the font cannot be loaded (then nothing is drawn).
 void printText(double x, double y, double size, const char* text);
