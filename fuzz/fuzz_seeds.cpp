@@ -29,8 +29,15 @@ int main(int argc, char** argv) {
     writeFile((root / "glf_font/ascii.glf").string(), encodeGlf(sampleGlf(32, 95, 5, 3)));
     writeFile((root / "glf_font/abc.glf").string(), encodeGlf(sampleGlf('A', 3, 2, 2)));
     writeFile((root / "glf_font/signed.glf").string(), encodeGlf(sampleGlf(-128, 8, 1, 1)));
+    // Shaped like the show's fonts, the original and the high-resolution one
+    // (every code from -128 to 126; the atlas twice as large each way), small.
+    writeFile((root / "glf_font/original.glf").string(), encodeGlf(sampleGlf(-128, 255, 32, 16)));
+    writeFile((root / "glf_font/hires.glf").string(), encodeGlf(sampleGlf(-128, 255, 64, 32)));
 
-    for (auto [w, h] : {std::pair{8, 8}, std::pair{33, 17}}) {
+    // 64x48 and 128x96: 4:3 like the show's pictures, and twice as large
+    // each way like their high-resolution files.
+    for (auto [w, h] :
+         {std::pair{8, 8}, std::pair{33, 17}, std::pair{64, 48}, std::pair{128, 96}}) {
         std::vector<unsigned char> rgb;
         for (int i = 0; i < w * h; ++i)
             rgb.insert(rgb.end(), {static_cast<unsigned char>(i * 5), 40, 200});

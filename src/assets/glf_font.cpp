@@ -7,6 +7,7 @@
 #include "assets/glf_font.h"
 
 #include "assets/data_files.h"
+#include "assets/data_set.h"
 #include "platform/file_bytes.h"
 #include "render/identity_matrices.h"
 #include "render/picture.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 GlfFont* currentGlfFont = nullptr;
 
@@ -80,6 +82,16 @@ int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture) {
     return 1;
 }
 
+int loadDataFont(GlfFont* font, unsigned texture) {
+    const std::string path = dataSet::pathOf(dataFile::font);
+    if (loadGlfFont(font, path.c_str(), texture))
+        return 1;
+    if (path == dataFile::font)
+        return 0;
+    dataSet::giveUp(dataFile::font);
+    return loadGlfFont(font, dataFile::font, texture);
+}
+
 void bindGlfFont(GlfFont* font) {
     currentGlfFont = font->glyphs.empty() ? nullptr : font;
     glBindTexture(GL_TEXTURE_2D, font->texture);
@@ -122,7 +134,7 @@ void printText(double x, double y, double size, const char* text) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     GlfFont font; // its glyph table goes with it on every return
-    if (!loadGlfFont(&font, dataFile::font, 0))
+    if (!loadDataFont(&font, 0))
         return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -47,6 +47,11 @@ extern GlfFont* currentGlfFont;
 // or one beyond GL_MAX_TEXTURE_SIZE) or it is shorter than its header announces.
 int loadGlfFont(GlfFont* font, const char* fileName, unsigned texture);
 
+// loadGlfFont of dataFile::font from the chosen set (assets/data_set.h): its
+// high-resolution file, or where that set is not chosen or its file does not
+// load (given up, with its line on stderr), the original file.
+int loadDataFont(GlfFont* font, unsigned texture);
+
 // Makes `font` current if it has glyphs (else no font is current) and binds
 // its texture to GL_TEXTURE_2D either way.
 void bindGlfFont(GlfFont* font);
@@ -60,12 +65,12 @@ void unbindGlfFont();
 // font, makes no GL call at all.
 void drawGlfText(const char* text, float x, float y, float z);
 
-// Prints `text` with the show's font file, dataFile::font (reloaded on every
-// call into texture name 0) at pen ((x + 5) × s, (y + 6) × s) of a 1024 × 768
-// space with y up, one font unit being s = size × 18 units; the current colour
-// modulates the glyphs and blending uses their alpha. Leaves GL_TEXTURE_2D and
-// GL_BLEND on (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), both matrices identity, and
-// matrix mode GL_PROJECTION with texture 0 bound after drawing, or
-// GL_MODELVIEW with the binding unchanged when the font cannot be loaded (then
-// nothing is drawn).
+// Prints `text` with the show's font file, dataFile::font from the chosen set
+// (loadDataFont, on every call, into texture name 0) at pen ((x + 5) × s,
+// (y + 6) × s) of a 1024 × 768 space with y up, one font unit being
+// s = size × 18 units; the current colour modulates the glyphs and blending
+// uses their alpha. Leaves GL_TEXTURE_2D and GL_BLEND on (SRC_ALPHA,
+// ONE_MINUS_SRC_ALPHA), both matrices identity, and matrix mode GL_PROJECTION
+// with texture 0 bound after drawing, or GL_MODELVIEW with the binding
+// unchanged when the font cannot be loaded (then nothing is drawn).
 void printText(double x, double y, double size, const char* text);

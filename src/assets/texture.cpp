@@ -1,10 +1,14 @@
 // Image textures: decode, reorder to RGB(A) top row first, build mipmaps.
 #include "assets/texture.h"
 
+#include "assets/data_set.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <new>
+#include <string>
+#include <utility>
 
 namespace GLWrapper {
 
@@ -36,8 +40,19 @@ std::vector<unsigned char> packTexels(const platform::DecodedImage& picture, int
     return texels;
 }
 
-Texture::Texture(const char* fileName) {
-    platform::DecodedImage picture = platform::decodeImageFile(fileName);
+Texture::Texture(const char* fileName) : Texture(platform::decodeImageFile(fileName)) {}
+
+Texture Texture::ofDataFile(const char* name) {
+    const std::string path = dataSet::pathOf(name);
+    platform::DecodedImage picture = platform::decodeImageFile(path.c_str());
+    if (!picture.whole && path != name) {
+        dataSet::giveUp(name);
+        picture = platform::decodeImageFile(name);
+    }
+    return Texture(std::move(picture));
+}
+
+Texture::Texture(platform::DecodedImage picture) {
     int components = 0;
     std::vector<unsigned char> texels;
     // The texels take as much memory again as the decoded picture; without

@@ -16,6 +16,12 @@ class Texture {
     // A missing or undecodable file gives width = height = 0 and a texture
     // name with no image (drawing with it shows untextured geometry).
     explicit Texture(const char* fileName);
+    // The texture of the data file `name` from the chosen set
+    // (assets/data_set.h): its high-resolution file, or where that set is not
+    // chosen or its file does not decode whole (missing, damaged or cut short:
+    // given up, with its line on stderr), the original file as Texture(name)
+    // reads it.
+    static Texture ofDataFile(const char* name);
     Texture(const Texture& other) = default; // shares glName, no GL call
     ~Texture() = default;                    // releases nothing
 
@@ -29,6 +35,10 @@ class Texture {
     int width = 0; // decoded picture size in pixels, not GLU's rescaled size
     int height = 0;
     unsigned glName = 0;
+
+  private:
+    // Uploads a decoded picture as Texture(fileName) does.
+    explicit Texture(platform::DecodedImage picture);
 };
 
 // The texel rows that the texture receives: red, green, blue(, alpha) bytes,

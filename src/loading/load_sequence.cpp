@@ -2,8 +2,10 @@
 #include "loading/load_sequence.h"
 
 #include "assets/data_files.h"
+#include "assets/data_set.h"
 #include "loading/demo_objects.h"
 #include "loading/scene_warm_up.h"
+#include "render/picture.h"
 
 int runLoadSequence(PresentFunction present, bool& quitTaken) {
     DemoObjects& o = demoObjects;
@@ -13,7 +15,9 @@ int runLoadSequence(PresentFunction present, bool& quitTaken) {
         result = drawLoadingScreen(o.progressBar, &*o.titleTexture, present, quitTaken);
     };
 
-    o.titleTexture.emplace(dataFile::titlePicture);
+    // The picture's size is known: the window is open.
+    dataSet::choose(currentPicture().scale);
+    o.titleTexture = GLWrapper::Texture::ofDataFile(dataFile::titlePicture);
     // A thin bar near the bottom of the screen, off centre: x from -0.838 to
     // 0.44, y from -0.9 to -0.85, lines 0.003 thick. 16 is the number of frame()
     // calls below, so the warning never shows; since the fill counts the frames
@@ -24,16 +28,16 @@ int runLoadSequence(PresentFunction present, bool& quitTaken) {
     frame();
     setProgressCaption(o.progressBar, "Textures");
     frame();
-    o.vubarTexture.emplace(dataFile::vubarPicture);
+    o.vubarTexture = GLWrapper::Texture::ofDataFile(dataFile::vubarPicture);
     setProgressCaption(o.progressBar, "Images...");
     frame();
-    o.starTexture.emplace(dataFile::starPicture);
+    o.starTexture = GLWrapper::Texture::ofDataFile(dataFile::starPicture);
     frame();
-    o.finalTexture.emplace(dataFile::finalPicture);
+    o.finalTexture = GLWrapper::Texture::ofDataFile(dataFile::finalPicture);
     frame();
-    o.envmapTexture.emplace(dataFile::envmapPicture);
+    o.envmapTexture = GLWrapper::Texture::ofDataFile(dataFile::envmapPicture);
     frame();
-    o.kelvoTexture.emplace(dataFile::kelvoPicture);
+    o.kelvoTexture = GLWrapper::Texture::ofDataFile(dataFile::kelvoPicture);
     setProgressCaption(o.progressBar, "Misc...");
     frame();
     frame();

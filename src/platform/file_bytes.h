@@ -33,6 +33,9 @@ constexpr std::uint64_t maxDataFileBytes = std::uint64_t{1} << 30;
 // without being read. Null otherwise, with the reason in `problem`.
 std::FILE* openRegularFile(const char* path, FileProblem& problem);
 
+// True when `path` names a directory (symbolic links followed).
+bool isDirectory(const char* path);
+
 // The whole content of the regular file at `path`. Empty, with the reason in
 // `problem`, when it cannot be had; a read error part-way gives the bytes read
 // so far (problem none), as a file cut short would.

@@ -19,6 +19,9 @@ struct DecodedImage {
     std::ptrdiff_t pitch = 0;
     const unsigned char* topRow = nullptr;
     std::vector<unsigned char> storage; // owns the pixels that topRow points into
+    // False when the file held only part of the picture (cut short, damaged
+    // data): the decoder filled in the rest.
+    bool whole = false;
 };
 
 enum class RowOrder { TopDown, BottomUp };
@@ -26,7 +29,8 @@ enum class RowOrder { TopDown, BottomUp };
 // Decodes the JPEG file at `path` into 24-bit pixels, whatever its colour
 // space (grey pictures come out as equal blue, green and red; CMYK and YCCK
 // ones as image viewers show them), turned as its EXIF orientation says it is
-// to be shown. A missing or corrupt file gives an empty DecodedImage with
+// to be shown. A file cut short gives the part it holds, the rest filled in
+// and `whole` false. A missing or corrupt file gives an empty DecodedImage with
 // nothing reported; a path that is not a regular file, a file or picture too
 // large to take in (over 64 M pixels) gives one with a debug line saying why.
 DecodedImage decodeImageFile(const char* path, RowOrder order = RowOrder::TopDown);

@@ -50,8 +50,9 @@ run_capture --fps 1 --size 2048x1536 --stills double 30500
 # brightest channel value (0 to 1) in a WxH+X+Y region of picture $1
 brightest() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 # Fails unless picture $1 is picture $2 within a normalised RMSE of 0.035
-# (measured: 0.019 for 3840x2160 at 15.3 s, 0.025 for 2048x1536 at 30.5 s,
-# both box-filtered to 1024x768; one pixel's shift is 0.042 or more).
+# (measured: 0.017 for 3840x2160 at 15.3 s, its picture from the
+# high-resolution set, 0.019 from the original file; 0.025 for 2048x1536 at
+# 30.5 s; both box-filtered to 1024x768; one pixel's shift is 0.042 or more).
 check_same_picture() {
     local rmse
     # compare's status is 1 for pictures that differ at all.

@@ -98,15 +98,16 @@ Mask blurMask(const Mask& mask, int radius, int* grow) {
     return out;
 }
 
-Canvas::Canvas(int width, int height) : w(width), h(height), pixels(size_t(width) * height) {}
+Canvas::Canvas(int designWidth, int designHeight, int scale)
+    : w(designWidth * scale), h(designHeight * scale), k(scale), image(size_t(w) * h) {}
 
 void Canvas::addGlow(float cx, float cy, float radius, Rgb colour) {
-    int reach = int(radius * 3.2f) + 1;
-    int x0 = std::max(0, int(cx) - reach), x1 = std::min(w - 1, int(cx) + reach);
-    int y0 = std::max(0, int(cy) - reach), y1 = std::min(h - 1, int(cy) + reach);
+    int reach = int(radius * 3.2f * k) + 1;
+    int x0 = std::max(0, int(cx * k) - reach), x1 = std::min(w - 1, int(cx * k) + reach);
+    int y0 = std::max(0, int(cy * k) - reach), y1 = std::min(h - 1, int(cy * k) + reach);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            float dx = (x + 0.5f - cx) / radius, dy = (y + 0.5f - cy) / radius;
+            float dx = ((x + 0.5f) / k - cx) / radius, dy = ((y + 0.5f) / k - cy) / radius;
             float k = std::exp(-(dx * dx + dy * dy));
             at(x, y) = at(x, y) + colour * k;
         }
@@ -178,9 +179,11 @@ Typeface::~Typeface() {
     FT_Done_FreeType(static_cast<FT_Library>(ftLibrary));
 }
 
-Mask Typeface::render(const std::string& text, float pixels, float tracking, int* baseline) const {
+Mask Typeface::render(const std::string& text, float pixels, float tracking, int* baseline,
+                      int scale) const {
     FT_Face face = static_cast<FT_Face>(ftFace);
-    FT_Set_Char_Size(face, 0, FT_F26Dot6(pixels * 64), 72, 72);
+    auto setSize = [&](int k) { FT_Set_Char_Size(face, 0, FT_F26Dot6(pixels * k * 64), 72, 72); };
+    setSize(1);
     struct Placed {
         int left, top, width, rows;
         std::vector<unsigned char> bits;
@@ -194,13 +197,25 @@ Mask Typeface::render(const std::string& text, float pixels, float tracking, int
         if (previous && index && FT_HAS_KERNING(face)) {
             FT_Vector kern;
             FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern);
-            pen += kern.x / 64.f;
+            pen += kern.x / 64.f * scale;
         }
         previous = index;
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
-            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        float advance = 0;
+        if (scale != 1) { // the advance at scale 1, then the glyph at its size
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+                continue;
+            advance = face->glyph->advance.x / 64.f * scale;
+            setSize(scale);
+        }
+        const bool rendered = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 &&
+                              FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+        if (scale != 1)
+            setSize(1);
+        if (!rendered)
             continue;
         FT_GlyphSlot slot = face->glyph;
+        if (scale == 1)
+            advance = slot->advance.x / 64.f;
         Placed p{int(std::lround(pen)) + slot->bitmap_left,
                  -slot->bitmap_top,
                  int(slot->bitmap.width),
@@ -216,7 +231,7 @@ Mask Typeface::render(const std::string& text, float pixels, float tracking, int
             maxY = std::max(maxY, p.top + p.rows);
         }
         placed.push_back(std::move(p));
-        pen += slot->advance.x / 64.f + tracking;
+        pen += advance + tracking * scale;
     }
     Mask mask;
     if (minX > maxX) {

@@ -4,6 +4,7 @@
 
 #include "byte_io.h"
 
+#include <cmath>
 #include <string>
 
 struct Rgb {
@@ -48,26 +49,38 @@ struct Mask {
 // centred on the original, `grow` reports how much was added on each side.
 Mask blurMask(const Mask& mask, int radius, int* grow);
 
+// A picture laid out in design units (the pixels of the 1024 x 768 show) and
+// drawn at `scale` canvas pixels per unit: the original files at scale 1, the
+// high-resolution set at its larger scale, the same picture at more pixels.
 class Canvas {
   public:
-    Canvas(int width, int height);
-    int width() const { return w; }
+    Canvas(int designWidth, int designHeight, int scale = 1);
+    int width() const { return w; } // in canvas pixels
     int height() const { return h; }
-    Rgb& at(int x, int y) { return pixels[size_t(y) * w + x]; }
-    const Rgb& at(int x, int y) const { return pixels[size_t(y) * w + x]; }
+    int scale() const { return k; }
+    // A length in design units as whole canvas pixels.
+    int pixels(float units) const { return int(std::lround(units * k)); }
+    // Coverage of a pixel by an edge whose one-pixel ramp is clamp01(v) at
+    // scale 1 (v in design units): a ramp one canvas pixel wide at every
+    // scale, so edges stay as sharp. Exactly clamp01(v) at scale 1.
+    float ramp(float v) const { return k == 1 ? clamp01(v) : clamp01((v - 0.5f) * k + 0.5f); }
+    Rgb& at(int x, int y) { return image[size_t(y) * w + x]; }
+    const Rgb& at(int x, int y) const { return image[size_t(y) * w + x]; }
 
-    // Sets each pixel from a function of its centre in pixel units.
+    // Sets each pixel from a function of its centre in design units.
     template <class F> void shade(F&& f) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                at(x, y) = f(x + 0.5f, y + 0.5f, at(x, y));
+                at(x, y) = f((x + 0.5f) / k, (y + 0.5f) / k, at(x, y));
     }
-    // Soft radial glow added to the picture: colour * exp(-(d / radius)^2).
+    // Soft radial glow added to the picture: colour * exp(-(d / radius)^2),
+    // centre and radius in design units.
     void addGlow(float cx, float cy, float radius, Rgb colour);
-    // Draws a mask at (left, top): blend mode over (alpha) or add (light).
+    // Draws a mask of canvas pixels at (left, top) in canvas pixels: blend
+    // mode over (alpha) or add (light).
     void blendMask(const Mask& mask, int left, int top, Rgb colour, float opacity = 1);
     void addMask(const Mask& mask, int left, int top, Rgb colour);
-    // Blends with a per-pixel colour function of canvas coordinates.
+    // Blends with a per-pixel colour function of design coordinates.
     template <class F> void blendMaskShaded(const Mask& mask, int left, int top, F&& colourAt) {
         for (int y = 0; y < mask.height; ++y)
             for (int x = 0; x < mask.width; ++x) {
@@ -75,7 +88,7 @@ class Canvas {
                 float a = mask.alpha[size_t(y) * mask.width + x];
                 if (a <= 0 || cx < 0 || cy < 0 || cx >= w || cy >= h)
                     continue;
-                at(cx, cy) = mix(at(cx, cy), colourAt(cx + 0.5f, cy + 0.5f), a);
+                at(cx, cy) = mix(at(cx, cy), colourAt((cx + 0.5f) / k, (cy + 0.5f) / k), a);
             }
     }
 
@@ -84,8 +97,8 @@ class Canvas {
     Bytes toJpeg(int quality) const;
 
   private:
-    int w, h;
-    std::vector<Rgb> pixels;
+    int w, h, k;
+    std::vector<Rgb> image;
 };
 
 // A FreeType face that renders Latin-1 strings into masks.
@@ -98,9 +111,13 @@ class Typeface {
     Typeface& operator=(const Typeface&) = delete;
 
     // Renders `text` (Latin-1 bytes) at an em size of `pixels`, adding `tracking`
-    // pixels between letters. The mask is the ink box; `baseline` is the row of
-    // the baseline within it.
-    Mask render(const std::string& text, float pixels, float tracking, int* baseline) const;
+    // pixels between letters, at `scale` mask pixels per pixel: the glyphs are
+    // rasterised at the larger size but placed where they are at scale 1 (the
+    // hinted advances and kerning of that size, times the scale), so a line
+    // keeps its length. The mask is the ink box; `baseline` is the row of the
+    // baseline within it.
+    Mask render(const std::string& text, float pixels, float tracking, int* baseline,
+                int scale = 1) const;
     void* face() const { return ftFace; } // FT_Face
 
   private:

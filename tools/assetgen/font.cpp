@@ -1,6 +1,9 @@
 // demofont.glf: DejaVu Sans Bold rasterised with FreeType into a
 // luminance-alpha atlas, codes -128..126 (the upper half of Windows-1252 as
-// signed bytes, then control codes with zero width, then ASCII 32..126).
+// signed bytes, then control codes with zero width, then ASCII 32..126). At a
+// larger scale every texel size is that many times larger and the glyphs are
+// rasterised at that size, while the glyph records keep the sizes in font units
+// of scale 1, so text is laid out exactly as with the original font.
 #include "assetgen.h"
 #include "canvas.h"
 #include "glf_format.h"
@@ -43,46 +46,50 @@ unsigned codePointOf(int code) {
 
 } // namespace
 
-Bytes makeFont() {
+Bytes makeFont(int scale) {
     Typeface typeface(fontPath());
     FT_Face face = static_cast<FT_Face>(typeface.face());
+    // The layout (advances, cell height, atlas width) in the texels of scale
+    // 1, then multiplied by the scale.
     FT_Set_Pixel_Sizes(face, 0, emTexels);
-    int ascender = int(std::ceil(face->size->metrics.ascender / 64.0));
-    int descender = int(std::ceil(-face->size->metrics.descender / 64.0));
+    int ascender = int(std::ceil(face->size->metrics.ascender / 64.0)) * scale;
+    int descender = int(std::ceil(-face->size->metrics.descender / 64.0)) * scale;
     int cellHeight = ascender + descender;
+    const int gap = cellGap * scale;
 
     GlfFile font;
     font.firstChar = -128;
     font.lastChar = 126;
-    font.texWidth = atlasWidth;
+    font.texWidth = atlasWidth * scale;
 
     struct Cell {
         int x, y, advance;
         unsigned codePoint;
     };
     std::vector<Cell> cells;
-    int penX = cellGap, penY = cellGap;
+    int penX = gap, penY = gap;
     for (int code = font.firstChar; code <= font.lastChar; ++code) {
         unsigned cp = codePointOf(code);
         int advance = 0;
         if (cp && FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0)
-            advance = int(face->glyph->advance.x / 64);
-        if (advance > 0 && penX + advance + cellGap > atlasWidth) {
-            penX = cellGap;
-            penY += cellHeight + cellGap;
+            advance = int(face->glyph->advance.x / 64) * scale;
+        if (advance > 0 && penX + advance + gap > font.texWidth) {
+            penX = gap;
+            penY += cellHeight + gap;
         }
         cells.push_back({penX, penY, advance, advance > 0 ? cp : 0});
         if (advance > 0)
-            penX += advance + cellGap;
+            penX += advance + gap;
     }
-    int needed = penY + cellHeight + cellGap;
+    int needed = penY + cellHeight + gap;
     font.texHeight = 1;
     while (font.texHeight < needed)
         font.texHeight *= 2;
 
     // White luminance everywhere; coverage goes into alpha.
     std::vector<float> alpha(size_t(font.texWidth) * font.texHeight, 0.f);
-    float unitsPerTexel = emUnits / emTexels;
+    float unitsPerTexel = emUnits / emTexels / scale;
+    FT_Set_Pixel_Sizes(face, 0, emTexels * scale);
     for (const Cell& cell : cells) {
         GlfGlyph g{cell.advance * unitsPerTexel, cellHeight * unitsPerTexel, 0, 0, 0, 0};
         if (cell.codePoint) {

@@ -1,5 +1,6 @@
 // The six JPEG pictures: title, kelvo, final, level-meter bar, star sprite and
-// sphere-map environment, each painted procedurally at its size on screen.
+// sphere-map environment, each painted procedurally at its size on screen
+// (scale 1) or at `scale` pixels for each of those (the high-resolution set).
 #include "assetgen.h"
 #include "canvas.h"
 
@@ -12,22 +13,23 @@ constexpr int screenWidth = 1024, screenHeight = 768;
 constexpr int quality = 92;
 
 // Text with a soft dark shadow, a coloured glow and a per-pixel fill, centred
-// on centreX with its baseline at baselineY.
+// on centreX with its baseline at baselineY; sizes in design units.
 template <class Fill>
 void drawTitle(Canvas& canvas, const Typeface& typeface, const std::string& text, float em,
                float tracking, float centreX, float baselineY, Rgb glow, float glowRadius,
                Fill&& fill) {
     int baseline = 0;
-    Mask mask = typeface.render(text, em, tracking, &baseline);
-    int left = int(std::lround(centreX - mask.width / 2.f));
-    int top = int(std::lround(baselineY)) - baseline;
+    const int k = canvas.scale();
+    Mask mask = typeface.render(text, em, tracking, &baseline, k);
+    int left = int(std::lround(centreX * k - mask.width / 2.f));
+    int top = int(std::lround(baselineY * k)) - baseline;
     int grow = 0;
-    Mask shadow = blurMask(mask, std::max(2, int(em / 28)), &grow);
-    canvas.blendMask(shadow, left - grow + int(em / 40), top - grow + int(em / 30), {0, 0, 0},
-                     0.85f);
+    Mask shadow = blurMask(mask, canvas.pixels(std::max(2, int(em / 28))), &grow);
+    canvas.blendMask(shadow, left - grow + canvas.pixels(int(em / 40)),
+                     top - grow + canvas.pixels(int(em / 30)), {0, 0, 0}, 0.85f);
     if (glowRadius > 0) {
         int glowGrow = 0;
-        Mask halo = blurMask(mask, int(glowRadius), &glowGrow);
+        Mask halo = blurMask(mask, canvas.pixels(int(glowRadius)), &glowGrow);
         canvas.addMask(halo, left - glowGrow, top - glowGrow, glow);
     }
     canvas.blendMaskShaded(mask, left, top, fill);
@@ -46,7 +48,7 @@ Rgb chrome(float y, float top, float bottom) {
 
 void paintStars(Canvas& canvas, int count, float maxY, uint32_t seed) {
     for (int i = 0; i < count; ++i) {
-        float x = hash01(i, 1, seed) * canvas.width();
+        float x = hash01(i, 1, seed) * (canvas.width() / canvas.scale());
         float y = hash01(i, 2, seed) * maxY;
         float size = hash01(i, 3, seed);
         float warmth = hash01(i, 4, seed);
@@ -71,7 +73,7 @@ Rgb nebulaSky(float x, float y, float horizon, uint32_t seed) {
 }
 
 void vignette(Canvas& canvas, float strength) {
-    float cx = canvas.width() / 2.f, cy = canvas.height() / 2.f;
+    float cx = canvas.width() / canvas.scale() / 2.f, cy = canvas.height() / canvas.scale() / 2.f;
     canvas.shade([&](float x, float y, Rgb c) {
         float dx = (x - cx) / cx, dy = (y - cy) / cy;
         return c * (1 - strength * clamp01((dx * dx + dy * dy) * 0.5f));
@@ -80,8 +82,8 @@ void vignette(Canvas& canvas, float strength) {
 
 } // namespace
 
-Bytes makeTitlePicture() {
-    Canvas canvas(screenWidth, screenHeight);
+Bytes makeTitlePicture(int scale) {
+    Canvas canvas(screenWidth, screenHeight, scale);
     Typeface typeface(fontPath());
     const float horizon = 440;
     canvas.shade([&](float x, float y, Rgb) { return nebulaSky(x, y, horizon, 11); });
@@ -96,11 +98,11 @@ Bytes makeTitlePicture() {
             return c;
         float v = (y - (sunY - sunR)) / (2 * sunR);
         Rgb sun = mix(hexColour(0xfff27a), hexColour(0xff2f8a), smoothstep(0.1f, 0.95f, v));
-        float coverage = clamp01(sunR + 0.5f - d);
+        float coverage = canvas.ramp(sunR + 0.5f - d);
         if (v > 0.45f) { // stripes that grow towards the bottom
             float period = 22, phase = std::fmod(y - sunY, period);
             float gap = 2 + 9 * (v - 0.45f) / 0.55f;
-            coverage *= clamp01(std::abs(phase - period / 2) - gap / 2 + 0.5f);
+            coverage *= canvas.ramp(std::abs(phase - period / 2) - gap / 2 + 0.5f);
         }
         return mix(c, sun, coverage);
     });
@@ -140,7 +142,7 @@ Bytes makeTitlePicture() {
                 mix(surface, hexColour(0xe07ab0), clamp01(fbm(nx * 6, ny * 20, 3, 22)) * 0.6f);
             Rgb lit = surface * (0.08f + 1.0f * light) +
                       hexColour(0x66d0ff) * (std::pow(1 - nz, 3.f) * 0.7f);
-            c = mix(c, lit, clamp01((1 - std::sqrt(rr)) * planetR + 0.5f));
+            c = mix(c, lit, canvas.ramp((1 - std::sqrt(rr)) * planetR + 0.5f));
         }
         if (ring > 0 && front == 1)
             c = mix(c, ringColour * 1.05f, ring * 0.9f);
@@ -163,7 +165,7 @@ Bytes makeTitlePicture() {
         Rgb rock = mix(hexColour(0x2a0c3a), hexColour(0x0b0418), depth);
         rock = rock + hexColour(0xff6fa0) * rim * 0.9f;
         rock = rock * (0.85f + 0.3f * fbm(x / 25, y / 12, 3, 33));
-        return mix(c, rock, clamp01(y - top + 0.5f));
+        return mix(c, rock, canvas.ramp(y - top + 0.5f));
     });
 
     // Neon grid floor vanishing at the horizon, with the sun mirrored in it.
@@ -182,8 +184,8 @@ Bytes makeTitlePicture() {
         float v = 900 / dy;
         float dv = std::abs(v - std::round(v)) * dy * dy / 900;
         // Lines fade out near the horizon, where they would crowd into moire.
-        float across = clamp01(1.3f - dv) * smoothstep(2, 9, dy * dy / 900);
-        float along = clamp01(1.4f - du) * smoothstep(0, 30, dy);
+        float across = canvas.ramp(1.3f - dv) * smoothstep(2, 9, dy * dy / 900);
+        float along = canvas.ramp(1.4f - du) * smoothstep(0, 30, dy);
         float lines = std::max(across, along);
         Rgb neon = mix(hexColour(0xff3fc0), hexColour(0x3fd8ff), fade);
         return floor + neon * lines * (0.25f + 0.85f * fade) +
@@ -205,8 +207,8 @@ Bytes makeTitlePicture() {
     return canvas.toJpeg(quality);
 }
 
-Bytes makeKelvoPicture() {
-    Canvas canvas(screenWidth, screenHeight);
+Bytes makeKelvoPicture(int scale) {
+    Canvas canvas(screenWidth, screenHeight, scale);
     Typeface typeface(fontPath());
     const float shore = 560;
     // Aurora curtains: vertical rays hanging from a wavy upper edge.
@@ -248,15 +250,18 @@ Bytes makeKelvoPicture() {
                 return c;
             // Pointed roof: the half width shrinks to zero over 1.6 widths above the top.
             float w = y < s.top ? half * (y - (s.top - s.width * 1.6f)) / (s.width * 1.6f) : half;
-            float coverage = clamp01(w - std::abs(dx) + 0.5f);
+            float coverage = canvas.ramp(w - std::abs(dx) + 0.5f);
             if (coverage <= 0)
                 return c;
             float facet = dx / half; // -1..1 across the column
             Rgb glass = mix(hexColour(0x0a1a2a), hexColour(0x1f4a66), clamp01(0.5f - 0.5f * facet));
             glass = glass + hexColour(0x7fffd8) * (std::pow(1 - std::abs(facet), 6.f) * 0.25f);
-            int row = int((y - s.top) / 9), column = int((dx + half) / 6);
-            bool window = y > s.top + 6 && std::fmod(y - s.top, 9.f) > 3 &&
-                          std::fmod(dx + half, 6.f) > 2.5f && std::abs(facet) < 0.8f &&
+            // Windows are whole design pixels, lit or dark by their centre,
+            // so at every scale they are the same rectangles, only sharper.
+            float wy = std::floor(y) + 0.5f, wdx = std::floor(x) + 0.5f - s.x;
+            int row = int((wy - s.top) / 9), column = int((wdx + half) / 6);
+            bool window = wy > s.top + 6 && std::fmod(wy - s.top, 9.f) > 3 &&
+                          std::fmod(wdx + half, 6.f) > 2.5f && std::abs(wdx / half) < 0.8f &&
                           hash01(row, column + 97 * int(k), 45) > 0.55f;
             if (window)
                 glass =
@@ -266,17 +271,19 @@ Bytes makeKelvoPicture() {
             return mix(c, glass, coverage);
         });
     }
-    // Still water: the scene mirrored with ripples and long vertical streaks.
-    for (int y = int(shore) + 1; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) {
+    // Still water: the scene mirrored with ripples and long vertical streaks;
+    // x and y are a pixel's corner in design units.
+    for (int py = int(shore * scale) + 1; py < canvas.height(); ++py)
+        for (int px = 0; px < canvas.width(); ++px) {
+            float x = float(px) / scale, y = float(py) / scale;
             float dy = y - shore;
             float wobble =
                 2.5f * std::sin(dy * 0.12f + 1.5f * std::sin(x * 0.013f)) * (0.2f + dy / 200);
-            int sx = std::clamp(int(x + wobble), 0, screenWidth - 1);
-            int sy = std::clamp(int(shore - dy * 1.1f), 0, screenHeight - 1);
+            int sx = std::clamp(int((x + wobble) * scale), 0, canvas.width() - 1);
+            int sy = std::clamp(int((shore - dy * 1.1f) * scale), 0, canvas.height() - 1);
             Rgb mirrored = canvas.at(sx, sy);
             float streak = 0.7f + 0.3f * fbm(x / 3.f, dy / 90, 2, 47);
-            canvas.at(x, y) =
+            canvas.at(px, py) =
                 mirrored * (0.55f * streak * std::exp(-dy / 420)) + hexColour(0x02080c);
         }
     canvas.shade([&](float, float y, Rgb c) {
@@ -288,8 +295,8 @@ Bytes makeKelvoPicture() {
     return canvas.toJpeg(quality);
 }
 
-Bytes makeFinalPicture() {
-    Canvas canvas(screenWidth, screenHeight);
+Bytes makeFinalPicture(int scale) {
+    Canvas canvas(screenWidth, screenHeight, scale);
     Typeface typeface(fontPath());
     canvas.shade([&](float x, float y, Rgb) { return nebulaSky(x, y * 0.8f, 900, 51) * 0.8f; });
     paintStars(canvas, 900, screenHeight, 52);
@@ -302,7 +309,7 @@ Bytes makeFinalPicture() {
         Rgb glow = mix(hexColour(0xff5f3f), hexColour(0xffe7b0), std::pow(topness, 4.f));
         c = c + glow * rim * (0.2f + 0.8f * std::pow(topness, 3.f));
         if (d < r) {
-            float body = clamp01(r - d + 0.5f);
+            float body = canvas.ramp(r - d + 0.5f);
             Rgb night =
                 hexColour(0x05030a) + hexColour(0x3f1a10) * std::exp(-(r - d) / 30) * topness;
             c = mix(c, night, body);
@@ -321,11 +328,11 @@ Bytes makeFinalPicture() {
     return canvas.toJpeg(quality);
 }
 
-Bytes makeVubarPicture() {
+Bytes makeVubarPicture(int scale) {
     // A column of LED segments: texture row 0 is the ceiling (red), the last
     // row the base line (green); 32 segments of 16 rows, 12 lit and 4 dark.
     const int width = 64, height = 512, segment = 16, lit = 12;
-    Canvas canvas(width, height);
+    Canvas canvas(width, height, scale);
     canvas.shade([&](float x, float y, Rgb) {
         float level = 1 - y / height; // 0 at the base line, 1 at the ceiling
         Rgb colour = level < 0.55f ? mix(hexColour(0x1fff4f), hexColour(0xb8ff2f), level / 0.55f)
@@ -343,9 +350,9 @@ Bytes makeVubarPicture() {
     return canvas.toJpeg(quality);
 }
 
-Bytes makeStarPicture() {
+Bytes makeStarPicture(int scale) {
     const int size = 64;
-    Canvas canvas(size, size);
+    Canvas canvas(size, size, scale);
     canvas.shade([&](float x, float y, Rgb) {
         float dx = (x - size / 2.f) / (size / 2.f), dy = (y - size / 2.f) / (size / 2.f);
         float r = std::sqrt(dx * dx + dy * dy);
@@ -360,12 +367,12 @@ Bytes makeStarPicture() {
     return canvas.toJpeg(quality);
 }
 
-Bytes makeEnvmapPicture() {
+Bytes makeEnvmapPicture(int scale) {
     // The view of a mirrored ball. GL's sphere map puts eye-space "up" at
     // larger t, and t = 0 is the picture's top row, so the sky is painted at
     // the bottom of the picture and the ground at the top.
     const int size = 512;
-    Canvas canvas(size, size);
+    Canvas canvas(size, size, scale);
     auto environment = [](float dx, float dy, float dz) {
         // dy is up; dz towards the viewer.
         float elevation = std::asin(std::clamp(dy, -1.f, 1.f));

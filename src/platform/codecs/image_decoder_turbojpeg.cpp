@@ -165,9 +165,10 @@ void reportRefusal(const char* path, const std::string& reason) {
 }
 
 // Decodes into top-down blue-green-red rows; false when the file cannot be
-// shown. A failed allocation is a refused picture.
+// shown, `whole` false when the decoder had to fill in part of it. A failed
+// allocation is a refused picture.
 bool decode(const char* path, const std::vector<unsigned char>& jpeg, int& width, int& height,
-            std::vector<unsigned char>& pixels) {
+            std::vector<unsigned char>& pixels, bool& whole) {
     std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder)
         return false;
@@ -189,11 +190,11 @@ bool decode(const char* path, const std::vector<unsigned char>& jpeg, int& width
         // CMYK and YCCK files decode only to CMYK pixels.
         std::vector<unsigned char> decoded(static_cast<std::size_t>(width) * height *
                                            (cmyk ? 4 : 3));
-        // A warning (such as a file cut short) still leaves a whole picture,
+        // A warning (such as a file cut short) still leaves a full-size picture,
         // with the missing part filled in by the decoder; only errors fail.
-        if (tjDecompress2(decoder.get(), jpeg.data(), size, decoded.data(), width, 0, height,
-                          cmyk ? TJPF_CMYK : TJPF_BGR, 0) != 0 &&
-            tjGetErrorCode(decoder.get()) != TJERR_WARNING)
+        whole = tjDecompress2(decoder.get(), jpeg.data(), size, decoded.data(), width, 0, height,
+                              cmyk ? TJPF_CMYK : TJPF_BGR, 0) == 0;
+        if (!whole && tjGetErrorCode(decoder.get()) != TJERR_WARNING)
             return false;
         if (cmyk) {
             pixels.resize(static_cast<std::size_t>(width) * height * 3);
@@ -225,13 +226,15 @@ DecodedImage decodeImageFile(const char* path, RowOrder order) {
 
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
-    if (!decode(path, jpeg, width, height, pixels))
+    bool whole = false;
+    if (!decode(path, jpeg, width, height, pixels, whole))
         return image;
 
     const std::ptrdiff_t pitch = static_cast<std::ptrdiff_t>(width) * 3;
     image.width = width;
     image.height = height;
     image.bitsPerPixel = 24;
+    image.whole = whole;
     image.storage = std::move(pixels);
     if (order == RowOrder::BottomUp) {
         // The same rows in the other order, described by a negative pitch from

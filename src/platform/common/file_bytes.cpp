@@ -25,6 +25,11 @@ const char* describeFileProblem(FileProblem problem) {
     return "read";
 }
 
+bool isDirectory(const char* path) {
+    struct stat info {};
+    return path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::FILE* openRegularFile(const char* path, FileProblem& problem) {
     // The path is looked at before it is opened, so a device is never opened,
     // and the opened file is looked at again in case the path changed between.

@@ -28,6 +28,10 @@ namespace {
 
 const char* const files[] = {"mrv7-title.jpg", "kelvo.jpg",    "final.jpg", "vubar.jpg", "star.jpg",
                              "envmap.jpg",     "demofont.glf", "slimy.ebr", "vorn.ogg"};
+// The high-resolution set in hires/, at twice the pixels.
+const char* const hiresFiles[] = {"mrv7-title.jpg", "kelvo.jpg",  "final.jpg",   "vubar.jpg",
+                                  "star.jpg",       "envmap.jpg", "demofont.glf"};
+constexpr int hiresScale = 2;
 
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,17 +56,36 @@ std::string runAndCapture(const std::string& command) {
 } // namespace
 
 // The build's own run is the first of the two: a second one must write the
-// same bytes.
+// same bytes, for the nine files and for the high-resolution set (whose
+// pictures are made on threads of their own).
 TEST(Assetgen, ARerunWritesTheBuildsFilesByteForByte) {
     fs::path rerun = fs::temp_directory_path() / ("assetgen-rerun-" + std::to_string(getpid()));
-    fs::create_directories(rerun);
+    fs::create_directories(rerun / "hires");
     ASSERT_EQ(std::system((std::string(ASSETGEN_EXE) + " " + rerun.string()).c_str()), 0);
+    ASSERT_EQ(
+        std::system((std::string(ASSETGEN_EXE) + " --high-resolution " + (rerun / "hires").string())
+                        .c_str()),
+        0);
     for (const char* name : files) {
         Bytes built = readFile(dataFile(name)), again = readFile(rerun / name);
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_TRUE(built == again) << name << " differs between two runs";
     }
+    for (const char* name : hiresFiles) {
+        Bytes built = readFile(fs::path(ASSETGEN_DATA_DIR) / "hires" / name),
+              again = readFile(rerun / "hires" / name);
+        EXPECT_FALSE(built.empty()) << "hires/" << name;
+        EXPECT_TRUE(built == again) << "hires/" << name << " differs between two runs";
+    }
     fs::remove_all(rerun);
+}
+
+TEST(Assetgen, UsageErrorsExitWithStatus2) {
+    const std::string exe = ASSETGEN_EXE;
+    for (const char* arguments :
+         {"", " a b", " --high-resolution", " --high-resolution d 1", " --high-resolution d 5",
+          " --high-resolution d 22", " --scale d"})
+        EXPECT_EQ(std::system((exe + arguments + " 2>/dev/null").c_str()), 2 << 8) << arguments;
 }
 
 TEST(Assetgen, PicturesDecodeAtTheirSizes) {
@@ -74,22 +97,89 @@ TEST(Assetgen, PicturesDecodeAtTheirSizes) {
                                  {"final.jpg", 1024, 768},      {"vubar.jpg", 64, 512},
                                  {"star.jpg", 64, 64},          {"envmap.jpg", 512, 512}};
     tjhandle handle = tjInitDecompress();
-    for (const Expected& e : pictures) {
-        Bytes jpeg = readFile(dataFile(e.name));
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height,
-                                      &subsampling, &colourspace),
-                  0)
-            << e.name;
-        EXPECT_EQ(width, e.width) << e.name;
-        EXPECT_EQ(height, e.height) << e.name;
-        std::vector<unsigned char> rgb(size_t(width) * height * 3);
-        EXPECT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height,
-                                TJPF_RGB, 0),
-                  0)
-            << e.name;
+    for (const auto& [folder, scale] : {std::pair{"", 1}, {"hires/", hiresScale}})
+        for (const Expected& e : pictures) {
+            const std::string name = std::string(folder) + e.name;
+            Bytes jpeg = readFile(dataFile(name.c_str()));
+            int width = 0, height = 0, subsampling = 0, colourspace = 0;
+            ASSERT_EQ(tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height,
+                                          &subsampling, &colourspace),
+                      0)
+                << name;
+            EXPECT_EQ(width, e.width * scale) << name;
+            EXPECT_EQ(height, e.height * scale) << name;
+            std::vector<unsigned char> rgb(size_t(width) * height * 3);
+            EXPECT_EQ(tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height,
+                                    TJPF_RGB, 0),
+                      0)
+                << name;
+        }
+    tjDestroy(handle);
+}
+
+// The high-resolution pictures are the same pictures: averaged over each
+// block of scale x scale pixels, each is close to the original file (RMS
+// difference over the channels, 0..1). Measured 0.004 (the star) to 0.021
+// (the closing picture).
+TEST(Assetgen, HiresPicturesAveragedDownAreTheOriginals) {
+    tjhandle handle = tjInitDecompress();
+    auto decode = [&](const fs::path& path, int& width, int& height) {
+        Bytes jpeg = readFile(path);
+        int subsampling = 0, colourspace = 0;
+        std::vector<unsigned char> rgb;
+        if (tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &subsampling,
+                                &colourspace) == 0) {
+            rgb.resize(size_t(width) * height * 3);
+            tjDecompress2(handle, jpeg.data(), jpeg.size(), rgb.data(), width, 0, height, TJPF_RGB,
+                          0);
+        }
+        return rgb;
+    };
+    for (const char* name :
+         {"mrv7-title.jpg", "kelvo.jpg", "final.jpg", "vubar.jpg", "star.jpg", "envmap.jpg"}) {
+        int w = 0, h = 0, hw = 0, hh = 0;
+        const std::vector<unsigned char> original = decode(dataFile(name), w, h);
+        const std::vector<unsigned char> sharp =
+            decode(fs::path(ASSETGEN_DATA_DIR) / "hires" / name, hw, hh);
+        ASSERT_TRUE(hw == w * hiresScale && hh == h * hiresScale && w > 0) << name;
+        double sum = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double block = 0;
+                    for (int dy = 0; dy < hiresScale; ++dy)
+                        for (int dx = 0; dx < hiresScale; ++dx)
+                            block +=
+                                sharp[(size_t(y * hiresScale + dy) * hw + x * hiresScale + dx) * 3 +
+                                      c];
+                    const double d = (block / (hiresScale * hiresScale) -
+                                      original[(size_t(y) * w + x) * 3 + c]) /
+                                     255;
+                    sum += d * d;
+                }
+        const double rmse = std::sqrt(sum / (double(w) * h * 3));
+        EXPECT_LT(rmse, 0.035) << name;
     }
     tjDestroy(handle);
+}
+
+// The high-resolution font is the original one at twice the texels: the same
+// glyph records, so that text is laid out alike, over an atlas twice as large.
+TEST(Assetgen, HiresFontHasTheOriginalsGlyphRecords) {
+    GlfFile original, sharp;
+    ASSERT_EQ(decodeGlf(readFile(dataFile("demofont.glf")), original), "");
+    ASSERT_EQ(decodeGlf(readFile(fs::path(ASSETGEN_DATA_DIR) / "hires" / "demofont.glf"), sharp),
+              "");
+    EXPECT_EQ(sharp.texWidth, original.texWidth * hiresScale);
+    EXPECT_EQ(sharp.texHeight, original.texHeight * hiresScale);
+    ASSERT_EQ(sharp.firstChar, original.firstChar);
+    ASSERT_EQ(sharp.glyphs.size(), original.glyphs.size());
+    for (size_t i = 0; i < original.glyphs.size(); ++i) {
+        const GlfGlyph &a = original.glyphs[i], &b = sharp.glyphs[i];
+        EXPECT_TRUE(a.width == b.width && a.height == b.height && a.s0 == b.s0 && a.t0 == b.t0 &&
+                    a.s1 == b.s1 && a.t1 == b.t1)
+            << "code " << original.firstChar + int(i);
+    }
 }
 
 TEST(Assetgen, StarSpriteHasBlackCornersAndBrightCentre) {

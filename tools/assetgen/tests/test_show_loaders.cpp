@@ -1,6 +1,8 @@
 // Reads the generated data files with the show's own loaders on a real GL
 // context and checks what the show then draws from them: the loading screen's
-// text lines around the progress bar and the closing scene's model in view.
+// text lines around the progress bar and the closing scene's model in view;
+// the high-resolution set in hires/ likewise.
+#include "assets/data_set.h"
 #include "assets/glf_font.h"
 #include "assets/model.h"
 #include "assets/texture.h"
@@ -64,53 +66,71 @@ std::vector<int> litPerRow(int w, int h, int* minX = nullptr, int* maxX = nullpt
 
 } // namespace
 
-TEST_F(ShowLoaders, PicturesLoadAsTextures) {
+// From the original files at 1024 x 768, from hires/ at twice the pixels
+// above it, with no line on stderr.
+TEST_F(ShowLoaders, PicturesLoadAsTexturesFromTheSetOfTheirPictureScale) {
     struct Expected {
         const char* name;
         int width, height;
     };
-    for (const Expected& e : {Expected{"mrv7-title.jpg", 1024, 768},
-                              {"kelvo.jpg", 1024, 768},
-                              {"final.jpg", 1024, 768},
-                              {"vubar.jpg", 64, 512},
-                              {"star.jpg", 64, 64},
-                              {"envmap.jpg", 512, 512}}) {
-        GLWrapper::Texture texture(e.name);
-        EXPECT_EQ(texture.width, e.width) << e.name;
-        EXPECT_EQ(texture.height, e.height) << e.name;
+    for (const auto& [pictureScale, pixels] : {std::pair{1.0, 1}, {1.40625, 2}, {2.8125, 2}}) {
+        dataSet::choose(pictureScale);
+        testing::internal::CaptureStderr();
+        for (const Expected& e : {Expected{"mrv7-title.jpg", 1024, 768},
+                                  {"kelvo.jpg", 1024, 768},
+                                  {"final.jpg", 1024, 768},
+                                  {"vubar.jpg", 64, 512},
+                                  {"star.jpg", 64, 64},
+                                  {"envmap.jpg", 512, 512}}) {
+            const GLWrapper::Texture texture = GLWrapper::Texture::ofDataFile(e.name);
+            EXPECT_EQ(texture.width, e.width * pixels) << e.name << " at " << pictureScale;
+            EXPECT_EQ(texture.height, e.height * pixels) << e.name << " at " << pictureScale;
+        }
+        GlfFont font;
+        EXPECT_EQ(loadDataFont(&font, 0), 1);
+        EXPECT_EQ(font.texWidth, 512 * pixels);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
+    dataSet::choose(1);
 }
 
+// With either font: the high-resolution one has the same glyph records.
 TEST_F(ShowLoaders, LoadingScreenLinesClearTheProgressBar) {
     GlfFont font;
     ASSERT_EQ(loadGlfFont(&font, "demofont.glf", 0), 1);
     EXPECT_EQ(font.firstChar, -128);
     EXPECT_EQ(font.lastChar, 126);
+    for (double pictureScale : {1.0, 2.0}) {
+        SCOPED_TRACE(pictureScale);
+        dataSet::choose(pictureScale);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Bar rows in window pixels (y up): NDC -0.9 - 0.003 .. -0.85.
-    const int barBottom = int(std::floor((1 - 0.903) / 2 * 768)),
-              barTop = int(std::ceil((1 - 0.85) / 2 * 768));
-    printText(-2.0, -2.5, 1.5, "Loading demo data");
-    std::vector<int> title = litPerRow(1024, 768);
-    int titleRows = 0;
-    for (int y = 0; y < 768; ++y)
-        if (title[y] > 0) {
-            EXPECT_GT(y, barTop) << "title ink at row " << y;
-            ++titleRows;
-        }
-    EXPECT_GT(titleRows, 15) << "the title line should be large enough to read";
+        // Bar rows in window pixels (y up): NDC -0.9 - 0.003 .. -0.85.
+        const int barBottom = int(std::floor((1 - 0.903) / 2 * 768)),
+                  barTop = int(std::ceil((1 - 0.85) / 2 * 768));
+        printText(-2.0, -2.5, 1.5, "Loading demo data");
+        std::vector<int> title = litPerRow(1024, 768);
+        int titleRows = 0;
+        for (int y = 0; y < 768; ++y)
+            if (title[y] > 0) {
+                EXPECT_GT(y, barTop) << "title ink at row " << y;
+                ++titleRows;
+            }
+        EXPECT_GT(titleRows, 15) << "the title line should be large enough to read";
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    printText(-2.0, -4.5, 1.5, "Precalcing...");
-    std::vector<int> caption = litPerRow(1024, 768);
-    int captionRows = 0;
-    for (int y = 0; y < 768; ++y)
-        if (caption[y] > 0) {
-            EXPECT_LT(y, barBottom) << "caption ink at row " << y;
-            ++captionRows;
-        }
-    EXPECT_GT(captionRows, 15);
-    glMatrixMode(GL_MODELVIEW);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        printText(-2.0, -4.5, 1.5, "Precalcing...");
+        std::vector<int> caption = litPerRow(1024, 768);
+        int captionRows = 0;
+        for (int y = 0; y < 768; ++y)
+            if (caption[y] > 0) {
+                EXPECT_LT(y, barBottom) << "caption ink at row " << y;
+                ++captionRows;
+            }
+        EXPECT_GT(captionRows, 15);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    dataSet::choose(1);
 }
 
 TEST_F(ShowLoaders, ModelFillsTheClosingSceneWithoutLeavingIt) {
