@@ -12,7 +12,7 @@ namespace {
 constexpr double peakDecay = 0.97; // per call, not per unit of time
 constexpr double heightScale = 18; // display units per unit of magnitude
 constexpr double gapShare = 0.1;   // of the bar pitch, right of each bar
-constexpr float depth = 0.1f;
+constexpr float barDepth = 0.1f;
 
 // The four lowest bars all show bin 0: the lowest bins dominate the spectrum.
 constexpr double lowBarWeights[4] = {0.1, 0.35, 0.45, 0.55};
@@ -51,13 +51,13 @@ void drawSpectrumBars(double left, double top, double right, double bottom, int 
         const float x0 = static_cast<float>(left + i * pitch);
         const float x1 = static_cast<float>(left + (i + 1) * pitch - gap);
         glTexCoord2f(0, t);
-        glVertex3f(x0, static_cast<float>(y), depth);
+        glVertex3f(x0, static_cast<float>(y), barDepth);
         glTexCoord2f(0, 1);
-        glVertex3f(x0, static_cast<float>(bottom), depth);
+        glVertex3f(x0, static_cast<float>(bottom), barDepth);
         glTexCoord2f(1, 1);
-        glVertex3f(x1, static_cast<float>(bottom), depth);
+        glVertex3f(x1, static_cast<float>(bottom), barDepth);
         glTexCoord2f(1, t);
-        glVertex3f(x1, static_cast<float>(y), depth);
+        glVertex3f(x1, static_cast<float>(y), barDepth);
     }
     glEnd();
     texture.disable();

@@ -141,4 +141,3 @@ bool VideoEncoder::commit(std::string& error) {
     temporaryPath.clear();
     return true;
 }
-
