@@ -5,6 +5,7 @@
 
 #include "platform/live/live_state.h"
 #include "platform/live/mode_keeper.h"
+#include "platform/live/screen_fit.h"
 #include "platform/live/session_end.h"
 #include "platform/report_error.h"
 #include "platform/sdl/sdl_window.h"
@@ -44,6 +45,12 @@ void setVideoHints() {
     // A close request is reported to the show, which destroys the window; SDL
     // must not turn it into a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A full-screen show that loses the keyboard focus (to its own message
+    // box, to another show, to another window) stays full screen in its mode
+    // and goes on being seen where nothing covers it. SDL would minimise it
+    // and give the mode back, and a show minimised behind its own message box
+    // would play hidden to its end.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
 // Starts SDL's video subsystem on a driver that shows something; false, with
@@ -324,6 +331,7 @@ void destroyShowWindow(live::LiveState& state) {
     }
     if (SDL_GL_GetCurrentWindow() == window.sdl)
         SDL_GL_MakeCurrent(window.sdl, nullptr);
+    live::stopFollowingScreen();
     SDL_DestroyWindow(window.sdl);
     window.sdl = nullptr;
 }
@@ -362,8 +370,11 @@ OpenResult open(const Request& request) {
     SDL_RaiseWindow(state.window.window.sdl);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
         live::keepModeWithWindow(info.info.x11.window);
+        if (coversOutput(state.window.window))
+            live::followScreenSize(info.info.x11.window);
+    }
     updateStage(state);
     reportFrameSize(state);
     result.opened = true;
@@ -381,6 +392,8 @@ bool present() {
         return false;
     glFlush();
     swap(state);
+    if (state.window.window.sdl && !isWindowLost(state.window.window.sdl))
+        live::refitToScreen();
     updateStage(state);
     reportFrameSize(state);
     // Escape and a close request end the run; the window goes on a close request.
@@ -402,6 +415,7 @@ void close() {
     live::LiveState& state = live::liveState();
     // The stage's objects go with their context.
     state.stage.forget();
+    live::stopFollowingScreen();
     sdl::destroyWindowAndContext(state.window);
     // A compositor gone by now is told before SDL closes the connection.
     if (state.window.videoOpen)
