@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 #include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,22 @@ void setVideoHints() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 }
 
+// A compositor places the X windows of Xwayland on the output it likes (sway:
+// the focused one), whatever output they ask for; only its own protocol
+// names one. So where a display other than the first was asked for and SDL
+// picked X11 on Xwayland, the show moves to SDL's Wayland driver, when the
+// compositor answers it (otherwise it stays on X11).
+void moveToWaylandForDisplay(int display) {
+    if (display == 0 || SDL_GetHint(SDL_HINT_VIDEODRIVER) || !onX11() || !live::xServerIsXwayland())
+        return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
 // Starts SDL's video subsystem on a driver that shows something; false, with
 // the subsystem closed again, when that fails. `why` gets the reason.
 bool startVisibleVideo(const char*& why) {
@@ -65,6 +82,11 @@ bool startVisibleVideo(const char*& why) {
     if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         why = "video: no display to show the window on";
+        return false;
+    }
+    moveToWaylandForDisplay(live::liveState().screen.display);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        why = nullptr;
         return false;
     }
     return true;
@@ -132,7 +154,7 @@ bool coversOutput(const NativeWindow& window) {
 // screen (shown once its context is current), otherwise bordered, resizable
 // and visible. Its drawable has the output's pixels on a scaled (HiDPI) output.
 bool makeSdlWindow(NativeWindow& window, bool withGL) {
-    const live::LiveState& state = live::liveState();
+    live::LiveState& state = live::liveState();
     const int display = state.screen.display;
     Uint32 flags = (withGL ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
     const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -152,6 +174,12 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
         }
     } else {
         flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+        // A Wayland window names its output only when it asks for full screen
+        // there: it is shown full screen on its display, and leaves full
+        // screen after its first frame on the output the compositor gave it.
+        state.placingOnOutput = onWayland() && display != 0;
+        if (state.placingOnOutput)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window.sdl = SDL_CreateWindow(window.title, place.x, place.y, place.w, place.h, flags);
     if (!window.sdl) {
@@ -315,6 +343,19 @@ void swap(live::LiveState& state) {
         SDL_GL_MakeCurrent(sdl, nullptr);
 }
 
+// After the first frame of a window made full screen to reach its output:
+// once the compositor has taken the frame (a round trip), it has put the
+// window on that output, where the window stays out of full screen.
+void leaveFullScreenOnOutput(live::LiveState& state) {
+    SDL_Window* sdl = state.window.window.sdl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
+        wl_display_roundtrip(info.info.wl.display);
+    SDL_SetWindowFullscreen(sdl, 0);
+    state.placingOnOutput = false;
+}
+
 // A close request: the window goes, its context stays until close().
 void destroyShowWindow(live::LiveState& state) {
     NativeWindow& window = state.window.window;
@@ -392,6 +433,8 @@ bool present() {
         return false;
     glFlush();
     swap(state);
+    if (state.placingOnOutput && state.window.window.sdl)
+        leaveFullScreenOnOutput(state);
     if (state.window.window.sdl && !isWindowLost(state.window.window.sdl))
         live::refitToScreen();
     updateStage(state);
