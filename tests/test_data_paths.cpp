@@ -1,7 +1,8 @@
 // Data paths that are not files the loaders can read whole: a directory full
-// of files, a FIFO with no writer, a device, a sparse file of 2 GiB. Every
-// loader gives the outcome of an undecodable file, says why on the debug
-// output, and never blocks or runs out of memory.
+// of files, a FIFO with no writer, a device, a sparse file of 2 GiB, a file
+// the user may not read. Every loader gives the outcome of an undecodable
+// file (the model, as for a file it cannot open, its box too), says why on
+// the debug output, and never blocks or runs out of memory.
 #include "assets/glf_font.h"
 #include "assets/model.h"
 #include "assets/texture.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -22,6 +24,7 @@ struct PathCase {
     const char* what;
     const char* reason; // the words of the loader's debug line
     std::function<void(const std::string& path)> make;
+    bool unreadable = false; // loaded as a user other than root, who reads anything
 };
 
 const PathCase pathCases[] = {
@@ -40,6 +43,37 @@ const PathCase pathCases[] = {
          std::ofstream{path};
          ASSERT_EQ(truncate(path.c_str(), std::int64_t{2} << 30), 0);
      }},
+    // Its directory may be searched: the file itself is what cannot be opened.
+    {"file of mode 000", "cannot be read (permission denied)",
+     [](const std::string& path) {
+         std::ofstream(path) << "bytes";
+         ASSERT_EQ(chmod(path.c_str(), 0), 0);
+         ASSERT_EQ(chmod(std::filesystem::path(path).parent_path().c_str(), 0711), 0);
+     },
+     true},
+};
+
+// While it lives, a test run as root acts as the user nobody, to whom a file
+// of mode 000 is closed as it is to every user but root; for any other user
+// it changes nothing.
+class ActingAsUser {
+  public:
+    ActingAsUser() : wasRoot(geteuid() == 0) {
+        if (wasRoot) {
+            EXPECT_EQ(seteuid(nobody), 0);
+        }
+    }
+    ~ActingAsUser() {
+        if (wasRoot) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+    ActingAsUser(const ActingAsUser&) = delete;
+    ActingAsUser& operator=(const ActingAsUser&) = delete;
+
+  private:
+    static constexpr uid_t nobody = 65534;
+    bool wasRoot;
 };
 
 // Runs `load` on each kind of path, named `name` in a scratch directory.
@@ -50,6 +84,9 @@ void forEachPath(const char* name,
         ScratchDir dir;
         const std::string path = dir.path(name);
         c.make(path);
+        std::optional<ActingAsUser> user;
+        if (c.unreadable)
+            user.emplace();
         load(path, c);
     }
 }
@@ -72,7 +109,9 @@ TEST(DataPaths, ModelIsRejectedNotReportedMissing) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(model.meshCount, 0);
         EXPECT_TRUE(model.meshes.empty());
-        EXPECT_EQ(err, path + ": rejected, " + c.reason + "\n");
+        // The box, as every box, also goes to stderr.
+        const std::string box = c.unreadable ? path + ": Error: .ebr file not found\n" : "";
+        EXPECT_EQ(err, path + ": rejected, " + c.reason + "\n" + box);
     });
 }
 

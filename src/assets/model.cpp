@@ -106,12 +106,21 @@ std::string parseEbr(const std::vector<unsigned char>& bytes,
     return {};
 }
 
+void reportRejected(const char* fileName, const std::string& why) {
+    platform::debugOutput((std::string(fileName) + ": rejected, " + why + "\n").c_str());
+}
+
 } // namespace
 
 Model::Model(const char* fileName) {
     platform::FileProblem fileProblem = platform::FileProblem::none;
     const std::vector<unsigned char> bytes = platform::readWholeFile(fileName, fileProblem);
-    if (fileProblem == platform::FileProblem::missing) {
+    // A file the user may not read cannot be opened either, though it is
+    // there; the debug line says so beside the box.
+    if (fileProblem == platform::FileProblem::denied)
+        reportRejected(fileName, platform::describeFileProblem(fileProblem));
+    if (fileProblem == platform::FileProblem::missing ||
+        fileProblem == platform::FileProblem::denied) {
         platform::showMessageBox(nullptr, "Error: .ebr file not found", fileName);
         return;
     }
@@ -130,7 +139,7 @@ Model::Model(const char* fileName) {
         }
     }
     if (!problem.empty()) {
-        platform::debugOutput((std::string(fileName) + ": rejected, " + problem + "\n").c_str());
+        reportRejected(fileName, problem);
         return;
     }
     meshes = std::move(loaded);

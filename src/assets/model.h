@@ -37,7 +37,8 @@ class Model {
   public:
     // Reads every mesh of the .ebr file and computes its normals. A file that
     // cannot be opened shows the box "Error: .ebr file not found" captioned
-    // with the file name; a file whose counts, name lengths or indices do not
+    // with the file name (one the user may not read also a line on the debug
+    // output saying so); a file whose counts, name lengths or indices do not
     // fit its size is rejected whole with one line on the debug output. Either
     // way the model is left empty: it draws nothing and destroys safely.
     explicit Model(const char* fileName);

@@ -14,13 +14,15 @@ namespace platform {
 // Why a data file gave no bytes.
 enum class FileProblem {
     none,
-    missing,        // no such file, or it cannot be opened (permissions)
+    missing,        // no such file, or it cannot be opened for another reason
+    denied,         // there, but the user may not read it (or reach it)
     notRegularFile, // a directory, FIFO, device or socket
     tooLarge,       // over maxDataFileBytes
     outOfMemory,    // its bytes could not be allocated
 };
 
-// Words for a debug line: "not a regular file", "larger than 1 GiB", ...
+// Words for a debug line: "cannot be read (permission denied)", "not a
+// regular file", "larger than 1 GiB", ...
 const char* describeFileProblem(FileProblem problem);
 
 // The largest data file a loader reads whole, in bytes. The show's own files

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         std::puts("moravelle7 " MORAVELLE7_VERSION);
         return 0;
     }
+    platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
     if (options.display != 0) {
         // Where no window system answers, the window's opening says so.
         const int displays = platform::live::countDisplays();
@@ -41,7 +42,6 @@ int main(int argc, char** argv) {
                               ": no such display (this desktop has " + std::to_string(displays) +
                               ", 0 to " + std::to_string(displays - 1) + ")");
     }
-    platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
     platform::live::setResolution(options.resolution);
     platform::live::setDebugTrace(options.debug);
     GLWindow window(designWidth, designHeight, showBits, options.screen != ScreenMode::window,

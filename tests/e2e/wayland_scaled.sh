@@ -6,7 +6,10 @@
 #   same, drawn at the output's own pixels (as sharp as the still scaled
 #   straight to 1440x1080); through Xwayland the aspect is kept too;
 # - --window, resized to 800x800: the picture 800x600, centred, bars above and
-#   below.
+#   below;
+# - --display 1 with a second output (800x600): the show full screen there,
+#   started as SDL starts it beside Xwayland (on X11), and as a window there
+#   with SDL's Wayland driver and --window.
 # Each show ends on the compositor's close request with status 0.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
@@ -87,8 +90,9 @@ echo "HiDPI, Xwayland: the picture between black bars"
 stop_display
 
 # --window, floated and resized to 800x800 by the compositor (without its
-# border and title, which sway counts in the size).
-start_sway 1920x1080
+# border and title, which sway counts in the size). Beside the first output a
+# second one, for --display 1 below.
+start_sway "1920x1080,800x600" xwayland
 SDL_VIDEODRIVER=wayland start_show_with_clock --window
 wait_for_music 1
 as_sway_user swaymsg '[title="Moravelle VII"] floating enable, border none, resize set 800 800, move position 100 100' >/dev/null ||
@@ -119,7 +123,7 @@ done
 # at the new size, which a loaded machine may take a while to do.
 placed=$EPOCHREALTIME shots=0 above="" below=""
 bars_black() {
-    as_sway_user grim "$runtime/window.png" || return 1
+    as_sway_user grim -o HEADLESS-1 "$runtime/window.png" || return 1
     shots=$((shots + 1))
     above=$(brightest "$runtime/window.png" 800x100+100+100)
     below=$(brightest "$runtime/window.png" 800x100+100+800)
@@ -136,4 +140,21 @@ close_and_check "--window"
 [ "$(brightest "$runtime/window.png" 800x600+100+200)" -gt 100 ] || fail "--window: no picture"
 perl -e 'printf "--window at 800x800: the picture 800x600 between bars of 100 (placed by sway in %.1f s, the bars black %.1f s later, in screenshot %d)\n", $ARGV[1] - $ARGV[0], $ARGV[2] - $ARGV[1], $ARGV[3]' \
     "$asked" "$placed" "$black" "$shots"
+
+# --display 1: on the second output. $1 is the state awaited there (full
+# screen, size; a regular expression), $2 names the case.
+wait_for_window_on_second_output() {
+    local deadline=$((SECONDS + 20)) state="" awaited="^HEADLESS-2 $1\$"
+    until [[ "$state" =~ $awaited ]]; do
+        [ $SECONDS -lt $deadline ] || fail "$2: the show's window is ${state:-not there}, not on HEADLESS-2 as $1"
+        sleep 0.2
+        state=$(show_window_output)
+    done
+    close_and_check "$2"
+    echo "$2: $state"
+}
+start_show --display 1
+wait_for_window_on_second_output "1 800x600" "--display 1, SDL started on X11"
+SDL_VIDEODRIVER=wayland start_show --display 1 --window
+wait_for_window_on_second_output "0 [0-9]+x[0-9]+" "--display 1 --window, SDL's Wayland driver"
 echo PASS

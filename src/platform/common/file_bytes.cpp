@@ -1,6 +1,7 @@
 // Regular-file checks and whole-file reading for the data-file loaders.
 #include "platform/file_bytes.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +10,23 @@
 
 namespace platform {
 
+namespace {
+
+// Why a path could not be looked at or opened, from errno.
+FileProblem openFailure() {
+    return errno == EACCES || errno == EPERM ? FileProblem::denied : FileProblem::missing;
+}
+
+} // namespace
+
 const char* describeFileProblem(FileProblem problem) {
     switch (problem) {
     case FileProblem::none:
         break;
     case FileProblem::missing:
         return "cannot be opened";
+    case FileProblem::denied:
+        return "cannot be read (permission denied)";
     case FileProblem::notRegularFile:
         return "not a regular file";
     case FileProblem::tooLarge:
@@ -35,8 +47,12 @@ std::FILE* openRegularFile(const char* path, FileProblem& problem) {
     // and the opened file is looked at again in case the path changed between.
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
     struct stat info {};
-    if (!path || ::stat(path, &info) != 0) {
+    if (!path) {
         problem = FileProblem::missing;
+        return nullptr;
+    }
+    if (::stat(path, &info) != 0) {
+        problem = openFailure();
         return nullptr;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -45,7 +61,7 @@ std::FILE* openRegularFile(const char* path, FileProblem& problem) {
     }
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        problem = FileProblem::missing;
+        problem = openFailure();
         return nullptr;
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

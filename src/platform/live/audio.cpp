@@ -8,10 +8,12 @@
 #include "platform/report_error.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -106,12 +108,36 @@ void SDLCALL fillDeviceBuffer(void*, Uint8* out, int bytes) {
     }
 }
 
+// ALSA's library writes every step of a failed device search to stderr
+// ("ALSA lib ... cannot find card '0'", eight lines with no sound card) while
+// SDL looks for a device through it; SDL's own error says what failed, and the
+// show reports that in one line. SDL loads the same libasound, which has one
+// handler for the process.
+extern "C" void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL's drivers that reach a sound card without a sound server.
+bool isDeviceDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "alsa") == 0 || std::strcmp(driver, "dsp") == 0 ||
+                      std::strcmp(driver, "sndio") == 0);
+}
+
+// Says why no output opened, in one line: where SDL fell through to a sound
+// card's driver (no sound server answered) and that driver knows no output
+// device, none was found; otherwise SDL's error.
+void reportNoOutput() {
+    if (isDeviceDriver(SDL_GetCurrentAudioDriver()) && SDL_GetNumAudioDevices(0) <= 0)
+        reportError("audio", "no sound server or sound device was found (%s)", SDL_GetError());
+    else
+        reportSdlError("audio", nullptr);
+}
+
 } // namespace
 
 bool openAudioOutput() {
     AudioState& state = audioState();
     if (state.device != 0)
         return true;
+    snd_lib_error_set_handler(dropAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reportSdlError("audio", nullptr);
         return false;
@@ -127,7 +153,7 @@ bool openAudioOutput() {
     SDL_AudioSpec have{};
     state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (state.device == 0) {
-        reportSdlError("audio", nullptr);
+        reportNoOutput();
         return false;
     }
     // Runs from now on (at once, so that SDL hands the device as little

@@ -38,8 +38,9 @@ void setResolution(const Resolution& resolution);
 void setDebugTrace(bool on);
 
 // The number of displays the window system offers, or -1 when no window
-// system answers (open() then reports that itself). Opens and closes the video
-// subsystem without loading the GL driver.
+// system answers (open() then reports that itself): the window system the
+// window will use for the screen choice set before. Opens and closes the
+// video subsystem without loading the GL driver.
 int countDisplays();
 
 } // namespace platform::live

@@ -24,6 +24,9 @@ struct LiveState {
     // no mode switch: asked for (desktop full screen), no mode of the show's
     // size, or a mode SDL can only emulate by stretching (Wayland).
     bool coversOutput = false;
+    // A window (not full screen) made full screen to reach its output on
+    // Wayland, until its first frame is shown.
+    bool placingOnOutput = false;
 
     Resolution resolution;
     // The stage of the window's context, in use while the window's drawable

@@ -153,9 +153,9 @@ bool sameScreen(const ScreenConfig& a, const ScreenConfig& b) {
     return true;
 }
 
-// Sets `before` again: the CRTCs that differ are turned off, the screen takes
-// its size, and they get their old configuration back (the order xrandr uses,
-// so that no CRTC ever lies outside the screen).
+// Sets the screen to `before` where it differs: the CRTCs that differ are
+// turned off, the screen takes its size, and they get that configuration back
+// (the order xrandr uses, so that no CRTC ever lies outside the screen).
 void restoreScreen(Display* display, Window root, const ScreenConfig& before) {
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
     if (!resources)
@@ -243,11 +243,23 @@ int onKeeperXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
+// The screen's configuration now; no CRTCs when the server gives none.
+ScreenConfig currentScreen(Display* display, Window root) {
+    ScreenConfig screen;
+    if (XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root)) {
+        screen = readScreen(display, root, resources);
+        XRRFreeScreenResources(resources);
+    }
+    return screen;
+}
+
 // Waits for the show's end: its end of the pipe closes (however it ends), or
 // its window is destroyed. xkill ends the show's X connection, upon which the
 // server destroys the window at once, while the show itself learns of it only
-// at its next X call. The show writes its window's id into the pipe.
-void waitForShowEnd(Display* display, int showEnd) {
+// at its next X call. The show writes its window's id into the pipe once its
+// window is full screen in the show's mode; `playing` gets the screen's
+// configuration of that moment (no CRTCs before).
+void waitForShowEnd(Display* display, Window root, int showEnd, ScreenConfig& playing) {
     for (;;) {
         while (XPending(display) > 0) {
             XEvent event;
@@ -270,6 +282,7 @@ void waitForShowEnd(Display* display, int showEnd) {
         if (got <= 0)
             return;
         if (got == sizeof window && window != 0) {
+            playing = currentScreen(display, root);
             watchedWindow = window;
             XSelectInput(display, watchedWindow, StructureNotifyMask);
             XSync(display, False);
@@ -280,7 +293,10 @@ void waitForShowEnd(Display* display, int showEnd) {
 }
 
 // The keeper process: notes the screen, says so on `ready`, waits for the end
-// of `showEnd`, then gives the screen back if it is the last keeper.
+// of `showEnd`, then gives the screen back if it is the last keeper. Where
+// other shows still play, it sets the screen as it was while its own show
+// played: SDL gives a show's window the mode the show found at its start,
+// and the first show found the screen before any show switched it.
 [[noreturn]] void runKeeper(int showEnd, int ready) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -298,13 +314,11 @@ void waitForShowEnd(Display* display, int showEnd) {
     const bool shared = readNote(display, root, name, note);
     pruneKeepers(note, self, false);
     if (!shared || note.keepers.size() == 1) {
-        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-        if (!resources) {
+        note.before = currentScreen(display, root);
+        if (note.before.crtcs.empty()) {
             XUngrabServer(display);
             _exit(0);
         }
-        note.before = readScreen(display, root, resources);
-        XRRFreeScreenResources(resources);
     }
     writeNote(display, root, name, note);
     XUngrabServer(display);
@@ -314,7 +328,8 @@ void waitForShowEnd(Display* display, int showEnd) {
         _exit(0);
     close(ready);
 
-    waitForShowEnd(display, showEnd);
+    ScreenConfig playing;
+    waitForShowEnd(display, root, showEnd, playing);
 
     XGrabServer(display);
     Note last;
@@ -325,6 +340,8 @@ void waitForShowEnd(Display* display, int showEnd) {
             XDeleteProperty(display, root, name);
         } else {
             writeNote(display, root, name, last);
+            if (!playing.crtcs.empty())
+                restoreScreen(display, root, playing);
         }
     }
     XUngrabServer(display);

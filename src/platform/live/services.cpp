@@ -4,7 +4,7 @@
 #include "platform/services.h"
 
 #include "platform/live/live_state.h"
-#include "platform/live/session_end.h"
+#include "platform/live/message_box.h"
 #include "platform/report_error.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -25,7 +25,8 @@ int SDLCALL watchEscape(void*, SDL_Event* event) {
 
 void showMessageBox(WindowHandle owner, const char* text, const char* caption) {
     reportMessageBox(text, caption);
-    showInterruptibleMessageBox(owner ? owner->sdl : nullptr, text, caption);
+    live::showDesktopMessageBox(owner ? owner->sdl : nullptr, live::liveState().window.window.sdl,
+                                text, caption);
 }
 
 std::uint32_t tickCount() {

@@ -189,7 +189,7 @@ Uint32 takeLostWindow() {
     return 0;
 }
 
-void showInterruptibleMessageBox(SDL_Window* owner, const char* text, const char* caption) {
+void showInterruptibleMessageBox(const SDL_MessageBoxData& box) {
     if (session.quitSignalled)
         return;
     // Watches for a signal while the box is open. It keeps looking until the
@@ -203,7 +203,8 @@ void showInterruptibleMessageBox(SDL_Window* owner, const char* text, const char
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
+    int button = 0;
+    SDL_ShowMessageBox(&box, &button);
     boxClosed = true;
     watcher.join();
 }

@@ -49,9 +49,9 @@ bool isWindowLost(SDL_Window* window);
 // The SDL id of a watched window found lost, once per window; 0 when none.
 Uint32 takeLostWindow();
 
-// SDL's modal message box, with one OK button. A terminating signal while it is
-// open closes it (the box runs in a process of its own, which is ended); after
-// such a signal no box is shown.
-void showInterruptibleMessageBox(SDL_Window* owner, const char* text, const char* caption);
+// SDL's modal message box `box`. A terminating signal while it is open closes
+// it (the box runs in a process of its own, which is ended); after such a
+// signal no box is shown.
+void showInterruptibleMessageBox(const SDL_MessageBoxData& box);
 
 } // namespace platform

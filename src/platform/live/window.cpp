@@ -5,12 +5,14 @@
 
 #include "platform/live/live_state.h"
 #include "platform/live/mode_keeper.h"
+#include "platform/live/screen_fit.h"
 #include "platform/live/session_end.h"
 #include "platform/report_error.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <GL/gl.h>
 #include <SDL_syswm.h>
+#include <wayland-client.h>
 
 #include <cstdio>
 #include <cstring>
@@ -44,6 +46,28 @@ void setVideoHints() {
     // A close request is reported to the show, which destroys the window; SDL
     // must not turn it into a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A full-screen show that loses the keyboard focus (to its own message
+    // box, to another show, to another window) stays full screen in its mode
+    // and goes on being seen where nothing covers it. SDL would minimise it
+    // and give the mode back, and a show minimised behind its own message box
+    // would play hidden to its end.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+// A compositor places the X windows of Xwayland on the output it likes (sway:
+// the focused one), whatever output they ask for; only its own protocol
+// names one. So where a display other than the first was asked for and SDL
+// picked X11 on Xwayland, the show moves to SDL's Wayland driver, when the
+// compositor answers it (otherwise it stays on X11).
+void moveToWaylandForDisplay(int display) {
+    if (display == 0 || SDL_GetHint(SDL_HINT_VIDEODRIVER) || !onX11() || !live::xServerIsXwayland())
+        return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Starts SDL's video subsystem on a driver that shows something; false, with
@@ -58,6 +82,11 @@ bool startVisibleVideo(const char*& why) {
     if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         why = "video: no display to show the window on";
+        return false;
+    }
+    moveToWaylandForDisplay(live::liveState().screen.display);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        why = nullptr;
         return false;
     }
     return true;
@@ -125,7 +154,7 @@ bool coversOutput(const NativeWindow& window) {
 // screen (shown once its context is current), otherwise bordered, resizable
 // and visible. Its drawable has the output's pixels on a scaled (HiDPI) output.
 bool makeSdlWindow(NativeWindow& window, bool withGL) {
-    const live::LiveState& state = live::liveState();
+    live::LiveState& state = live::liveState();
     const int display = state.screen.display;
     Uint32 flags = (withGL ? SDL_WINDOW_OPENGL : 0) | SDL_WINDOW_ALLOW_HIGHDPI;
     const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -145,6 +174,12 @@ bool makeSdlWindow(NativeWindow& window, bool withGL) {
         }
     } else {
         flags |= SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+        // A Wayland window names its output only when it asks for full screen
+        // there: it is shown full screen on its display, and leaves full
+        // screen after its first frame on the output the compositor gave it.
+        state.placingOnOutput = onWayland() && display != 0;
+        if (state.placingOnOutput)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window.sdl = SDL_CreateWindow(window.title, place.x, place.y, place.w, place.h, flags);
     if (!window.sdl) {
@@ -308,6 +343,19 @@ void swap(live::LiveState& state) {
         SDL_GL_MakeCurrent(sdl, nullptr);
 }
 
+// After the first frame of a window made full screen to reach its output:
+// once the compositor has taken the frame (a round trip), it has put the
+// window on that output, where the window stays out of full screen.
+void leaveFullScreenOnOutput(live::LiveState& state) {
+    SDL_Window* sdl = state.window.window.sdl;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) && info.subsystem == SDL_SYSWM_WAYLAND)
+        wl_display_roundtrip(info.info.wl.display);
+    SDL_SetWindowFullscreen(sdl, 0);
+    state.placingOnOutput = false;
+}
+
 // A close request: the window goes, its context stays until close().
 void destroyShowWindow(live::LiveState& state) {
     NativeWindow& window = state.window.window;
@@ -324,6 +372,7 @@ void destroyShowWindow(live::LiveState& state) {
     }
     if (SDL_GL_GetCurrentWindow() == window.sdl)
         SDL_GL_MakeCurrent(window.sdl, nullptr);
+    live::stopFollowingScreen();
     SDL_DestroyWindow(window.sdl);
     window.sdl = nullptr;
 }
@@ -362,8 +411,11 @@ OpenResult open(const Request& request) {
     SDL_RaiseWindow(state.window.window.sdl);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
         live::keepModeWithWindow(info.info.x11.window);
+        if (coversOutput(state.window.window))
+            live::followScreenSize(info.info.x11.window);
+    }
     updateStage(state);
     reportFrameSize(state);
     result.opened = true;
@@ -381,6 +433,10 @@ bool present() {
         return false;
     glFlush();
     swap(state);
+    if (state.placingOnOutput && state.window.window.sdl)
+        leaveFullScreenOnOutput(state);
+    if (state.window.window.sdl && !isWindowLost(state.window.window.sdl))
+        live::refitToScreen();
     updateStage(state);
     reportFrameSize(state);
     // Escape and a close request end the run; the window goes on a close request.
@@ -402,6 +458,7 @@ void close() {
     live::LiveState& state = live::liveState();
     // The stage's objects go with their context.
     state.stage.forget();
+    live::stopFollowingScreen();
     sdl::destroyWindowAndContext(state.window);
     // A compositor gone by now is told before SDL closes the connection.
     if (state.window.videoOpen)

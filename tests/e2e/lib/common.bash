@@ -11,6 +11,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/scratch.bash" "$1" moravelle7-e2e
 show_pid=""
+wm_pid=""
 xvfb_pid=""
 
 fail() {
@@ -29,12 +30,14 @@ end_process() {
     wait "$1" 2>/dev/null || true
 }
 
-# Ends the show, then the X server, checks for processes left behind and
-# removes the scratch directory; exits with the test's status ($1, or the
-# status the test exited with), or 1 when something was left behind.
+# Ends the show, then the window manager and the X server, checks for
+# processes left behind and removes the scratch directory; exits with the
+# test's status ($1, or the status the test exited with), or 1 when something
+# was left behind.
 cleanup() {
     local status=${1:-$?}
     [ -z "$show_pid" ] || end_process "$show_pid"
+    [ -z "$wm_pid" ] || end_process "$wm_pid"
     [ -z "$xvfb_pid" ] || end_process "$xvfb_pid"
     remove_scratch "$status"
 }
@@ -62,6 +65,27 @@ start_display() {
 stop_display() {
     end_process "$xvfb_pid"
     xvfb_pid=""
+}
+
+# Starts openbox, a real window manager, on the test's X server, its files in
+# the scratch directory, and waits up to 10 s until it manages the screen.
+start_window_manager() {
+    mkdir -p "$scratch/.openbox"
+    (cd "$scratch" && HOME="$scratch/.openbox" XDG_CACHE_HOME="$scratch/.openbox" \
+        XDG_CONFIG_HOME="$scratch/.openbox" exec openbox --sm-disable >"$scratch/.openbox/log" 2>&1) &
+    wm_pid=$!
+    local deadline=$((SECONDS + 10))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start: $(cat "$scratch/.openbox/log")"
+        [ $SECONDS -lt $deadline ] || fail "openbox did not manage the screen within 10 s"
+        sleep 0.05
+    done
+}
+
+# Ends the window manager the test started (the show must be gone first).
+stop_window_manager() {
+    end_process "$wm_pid"
+    wm_pid=""
 }
 
 # Starts the show in the scratch directory with options $@; its stderr goes to
@@ -119,6 +143,27 @@ dismiss_box() {
     while windows_titled "$1" | grep -qx "$id" && [ "$(box_lines | wc -l)" -eq "$boxes_before" ]; do
         [ $SECONDS -lt $deadline ] || fail "box \"$1\" stayed open after Return"
         sleep 0.1
+    done
+}
+
+# Waits for the message box captioned $1 and for it to have the keyboard
+# focus, then presses key $2 on the keyboard, as a viewer would: to the window
+# that has the focus. Fails unless the box is gone within 5 s; $3 names the
+# case.
+press_in_box() {
+    local id deadline
+    id=$(wait_for_window "$1" 20)
+    deadline=$((SECONDS + 5))
+    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ]; do
+        [ $SECONDS -lt $deadline ] ||
+            fail "$3: the box \"$1\" has not the keyboard focus (window $(xdotool getwindowfocus) has)"
+        sleep 0.05
+    done
+    xdotool key "$2"
+    deadline=$((SECONDS + 5))
+    while windows_titled "$1" | grep -qx "$id"; do
+        [ $SECONDS -lt $deadline ] || fail "$3: the box \"$1\" stayed open after $2"
+        sleep 0.05
     done
 }
 

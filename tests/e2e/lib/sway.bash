@@ -17,11 +17,20 @@ export XDG_RUNTIME_DIR="$runtime"
 sway_pid=""
 unset DISPLAY
 
-# Starts sway with one headless output of mode $1 ("1920x1080", or with the
-# output's scale: "1920x1080 scale 2") and sets WAYLAND_DISPLAY. With $2 =
-# xwayland it runs Xwayland too, lets the test's user in and sets DISPLAY.
+# Starts sway with headless outputs of the modes in $1, separated by commas
+# ("1920x1080", with the output's scale "1920x1080 scale 2", or
+# "1280x1024,800x600": HEADLESS-1, HEADLESS-2, ... side by side from the left,
+# top-aligned) and sets WAYLAND_DISPLAY. With $2 = xwayland it runs Xwayland
+# too, lets the test's user in and sets DISPLAY.
 start_sway() {
-    echo "output HEADLESS-1 mode $1" >"$runtime/config"
+    local modes output=0 x=0 mode
+    IFS=, read -ra modes <<<"$1"
+    : >"$runtime/config"
+    for mode in "${modes[@]}"; do
+        output=$((output + 1))
+        echo "output HEADLESS-$output mode $mode position $x 0" >>"$runtime/config"
+        x=$((x + ${mode%%x*}))
+    done
     rm -f "$runtime"/wayland-* "$runtime"/sway-ipc.* "$runtime/x-display"
     if [ "${2:-}" = xwayland ]; then
         cat >>"$runtime/config" <<CONFIG
@@ -30,7 +39,7 @@ exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null && echo \$DISPLAY >$runtime
 CONFIG
     fi
     (cd "$scratch" && exec "${as_user[@]}" env -i HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
-        PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        PATH=/usr/bin:/bin WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$output WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         sway -c "$runtime/config" >"$runtime/sway.log" 2>&1) &
     sway_pid=$!
     xvfb_pid=$sway_pid # ended after the show by the shared cleanup
@@ -69,6 +78,23 @@ show_window_state() {
             }
             push @todo, @{$n->{nodes}}, @{$n->{floating_nodes}};
         }'
+}
+
+# The output the show's window is on, its full-screen mode (0 or 1) and
+# size: "HEADLESS-2 1 800x600", or nothing.
+show_window_output() {
+    as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
+        local $/;
+        sub walk {
+            my ($n, $output) = @_;
+            $output = $n->{name} if ($n->{type} // "") eq "output";
+            if (($n->{name} // "") eq "Moravelle VII") {
+                print "$output $n->{fullscreen_mode} $n->{rect}{width}x$n->{rect}{height}\n";
+                return;
+            }
+            walk($_, $output) for @{$n->{nodes}}, @{$n->{floating_nodes}};
+        }
+        walk(decode_json(<STDIN>), "");'
 }
 
 # Waits up to 20 s for the show's window to be full screen over the whole
