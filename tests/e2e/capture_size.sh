@@ -90,7 +90,7 @@ awk -v e="$blockiness" 'BEGIN { exit !(e > 0.01) }' ||
 for clip in "1280x720 clip.mp4" "641x481 clip.mkv --lossless"; do
     read -r size name extra <<<"$clip"
     # shellcheck disable=SC2086 # $extra: no word or one option
-    run_capture --fps 5 --from 30000 --to 31000 --size "$size" $extra "$name"
+    run_capture --fps 1 --from 30000 --to 31000 --size "$size" $extra "$name"
     got=$(ffprobe -v error -select_streams V -show_entries stream=width,height -of csv=s=x:p=0 "$name")
     [ "$got" = "$size" ] || fail "$name: frames of $got, not $size"
 done

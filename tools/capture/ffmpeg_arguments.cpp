@@ -11,6 +11,12 @@
 
 namespace {
 
+// ffmpeg with its messages held to errors, no terminal input, and leave to
+// overwrite its output (the capture's own temporary files).
+std::vector<std::string> ffmpegCommand() {
+    return {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+}
+
 // True when `path` is longer than `extension` and ends in it, in any case.
 bool hasExtension(const std::string& path, const char* extension) {
     const size_t n = std::strlen(extension);
@@ -120,23 +126,13 @@ std::vector<std::string> ffmpegArguments(const VideoSettings& settings,
     const bool music = !settings.musicPath.empty();
     // The music ends with the last frame.
     const std::uint64_t lengthUs = videoLengthUs(settings.frames, settings.rate);
-    std::vector<std::string> args = {
-        "ffmpeg",
-        "-nostdin",
-        "-hide_banner",
-        "-loglevel",
-        "error",
-        "-y",
-        "-f",
-        "rawvideo",
-        "-pix_fmt",
-        "bgra",
-        "-video_size",
-        std::to_string(settings.width) + "x" + std::to_string(settings.height),
-        "-framerate",
-        std::to_string(settings.rate.frames) + "/" + std::to_string(settings.rate.seconds),
-        "-i",
-        "pipe:0"};
+    std::vector<std::string> args = ffmpegCommand();
+    args.insert(args.end(),
+                {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size",
+                 std::to_string(settings.width) + "x" + std::to_string(settings.height),
+                 "-framerate",
+                 std::to_string(settings.rate.frames) + "/" + std::to_string(settings.rate.seconds),
+                 "-i", "pipe:0"});
     // Inputs: 0 the frames, then the music and the metadata.
     int input = 1;
     const int musicInput = music ? input++ : -1;
@@ -233,28 +229,10 @@ bool needsCoverPass(const VideoSettings& settings) {
 
 std::vector<std::string> coverArguments(const VideoSettings& settings, const std::string& video,
                                         const std::string& outputFile) {
-    std::vector<std::string> args = {"ffmpeg",
-                                     "-nostdin",
-                                     "-hide_banner",
-                                     "-loglevel",
-                                     "error",
-                                     "-y",
-                                     "-i",
-                                     plainFile(video),
-                                     "-i",
-                                     plainFile(settings.coverPath),
-                                     "-map",
-                                     "0:v:0",
-                                     "-map",
-                                     "0:a?",
-                                     "-map",
-                                     "1:v:0",
-                                     "-c",
-                                     "copy",
-                                     "-disposition:v:1",
-                                     "attached_pic",
-                                     "-fflags",
-                                     "+bitexact"};
+    std::vector<std::string> args = ffmpegCommand();
+    args.insert(args.end(), {"-i", plainFile(video), "-i", plainFile(settings.coverPath), "-map",
+                             "0:v:0", "-map", "0:a?", "-map", "1:v:0", "-c", "copy",
+                             "-disposition:v:1", "attached_pic", "-fflags", "+bitexact"});
     if (!settings.creationTime.empty())
         args.insert(args.end(), {"-metadata", "creation_time=" + settings.creationTime});
     args.insert(args.end(), {"-f", "mp4", "-movflags", "+faststart", plainFile(outputFile)});
@@ -267,34 +245,11 @@ std::vector<std::string> partialArguments(const VideoSettings& settings, std::ui
     // The picture and the sound are copied; the MP4's chapter track, a
     // stream of its own, is left behind, and so is Matroska's cover, read as
     // a picture stream: it is attached again as the first pass attached it.
-    // The picture and the sound are copied; the MP4's chapter track, a
-    // stream of its own, is left behind, and so is Matroska's cover, read as
-    // a picture stream: it is attached again as the first pass attached it.
-    std::vector<std::string> args = {
-        "ffmpeg",
-        "-nostdin",
-        "-hide_banner",
-        "-loglevel",
-        "error",
-        "-y",
-        "-i",
-        plainFile(video),
-        "-f",
-        "ffmetadata",
-        "-i",
-        metadataInput(sceneChapters(settings.fromMs, settings.rate, frames)),
-        "-map",
-        "0:v:0",
-        "-map",
-        "0:a?",
-        "-map_metadata",
-        "0",
-        "-map_chapters",
-        "1",
-        "-c",
-        "copy",
-        "-fflags",
-        "+bitexact"};
+    std::vector<std::string> args = ffmpegCommand();
+    args.insert(args.end(), {"-i", plainFile(video), "-f", "ffmetadata", "-i",
+                             metadataInput(sceneChapters(settings.fromMs, settings.rate, frames)),
+                             "-map", "0:v:0", "-map", "0:a?", "-map_metadata", "0", "-map_chapters",
+                             "1", "-c", "copy", "-fflags", "+bitexact"});
     if (mkv) {
         attachCover(settings, args);
         args.insert(args.end(), {"-f", "matroska"});
