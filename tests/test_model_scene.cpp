@@ -4,6 +4,7 @@
 #include "effects/model_scene.h"
 #include "support/asset_files.h"
 #include "support/gl_feedback.h"
+#include "support/render_target_reference.h"
 #include "support/show_gl_test.h"
 
 #include <GL/gl.h>
@@ -129,23 +130,10 @@ TEST_F(ModelSceneTest, GlowStrengthZeroShowsTheCapturedSceneAlone) {
 }
 
 TEST_F(ModelSceneTest, GlowHeldToItsLitPartGivesThePictureOfTheWholeBlend) {
-    // The scene as the whole-screen sequence draws it: capture, copy down, blur,
-    // draw back, add the glow over all of the 800 x 600.
+    // The scene as the whole-screen sequence draws it, over all of the 800 x 600.
     auto wholeBlend = [&](Model& shown, int time) {
         applyShowGlState(false);
-        glPushMatrix();
-        sceneTarget.beginCapture();
-        applyModelSceneView(time);
-        enableSphereMap();
-        envTexture.enable();
-        shown.draw();
-        disableSphereMap();
-        sceneTarget.endCapture();
-        sceneTarget.copyTo(glowTarget);
-        glowTarget.blur(3, 1, 1.0f, 1.2f);
-        sceneTarget.draw();
-        glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
-        glPopMatrix();
+        drawWholeGlowBlend(shown, envTexture, sceneTarget, glowTarget, time);
         return readPixelsRgb(0, 0, 800, 600);
     };
     // A small cube leaves most of the glow black; the room-sized one lights

@@ -13,6 +13,7 @@
 #include "render/render_target.h"
 #include "support/asset_files.h"
 #include "support/gl_feedback.h"
+#include "support/render_target_reference.h"
 #include "support/show_gl_state.h"
 
 #include <GL/gl.h>
@@ -80,15 +81,6 @@ void clearTo(const PictureRect& box, float r, float g, float b) {
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-}
-
-// The whole texture of a target, RGBA, bottom row first.
-std::vector<unsigned char> textureTexels(const RenderTarget& target) {
-    std::vector<unsigned char> texels(static_cast<size_t>(target.texWidth) * target.texHeight * 4);
-    glBindTexture(GL_TEXTURE_2D, target.glName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
 }
 
 } // namespace
@@ -360,22 +352,8 @@ TEST_F(OffsetPictureModelScene, ShowsTheWholeBlendOnTheScreenAndBlackAroundIt) {
     RenderTarget sceneTarget = RenderTarget::ofScreen();
     RenderTarget glowTarget(128, 128);
 
-    // The scene as the whole-screen sequence draws it: capture, copy down,
-    // blur, draw back, add the glow over all of the screen.
     auto wholeBlend = [&](Model& shown, int time, const PictureRect& screen) {
-        glPushMatrix();
-        sceneTarget.beginCapture();
-        applyModelSceneView(time);
-        enableSphereMap();
-        envTexture.enable();
-        shown.draw();
-        disableSphereMap();
-        sceneTarget.endCapture();
-        sceneTarget.copyTo(glowTarget);
-        glowTarget.blur(3, 1, 1.0f, 1.2f);
-        sceneTarget.draw();
-        glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
-        glPopMatrix();
+        drawWholeGlowBlend(shown, envTexture, sceneTarget, glowTarget, time);
         return readPixelsRgb(screen.x, screen.y, screen.width, screen.height);
     };
 

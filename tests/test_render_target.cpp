@@ -2,6 +2,7 @@
 // taps and weights, and the GL state each operation leaves for the next.
 #include "render/render_target.h"
 #include "support/gl_feedback.h"
+#include "support/render_target_reference.h"
 #include "support/show_gl_test.h"
 
 #include <GL/gl.h>
@@ -36,14 +37,6 @@ void loadTexels(const RenderTarget& target, const std::vector<unsigned char>& te
     glBindTexture(GL_TEXTURE_2D, target.glName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE,
                     texels.data());
-}
-
-std::vector<unsigned char> textureTexels(const RenderTarget& target) {
-    std::vector<unsigned char> texels(static_cast<size_t>(target.texWidth) * target.texHeight * 4);
-    glBindTexture(GL_TEXTURE_2D, target.glName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
 }
 
 void expectViewport(int width, int height) {
