@@ -7,8 +7,8 @@
 #include <cstddef>
 
 std::vector<unsigned char> textureTexels(const RenderTarget& target) {
-    std::vector<unsigned char> texels(static_cast<std::size_t>(target.texWidth) *
-                                      target.texHeight * 4);
+    std::vector<unsigned char> texels(static_cast<std::size_t>(target.texWidth) * target.texHeight *
+                                      4);
     glBindTexture(GL_TEXTURE_2D, target.glName);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
