@@ -26,14 +26,18 @@ expect_nothing_at() {
 # Starts the capture in the background with SIGINT and SIGQUIT at their
 # default, as from a terminal (a background job of a script starts with them
 # ignored), and waits until the program has taken over SIGINT and SIGTERM;
-# its pid goes to $pid.
+# its pid goes to $pid. The handlers are read only once the process is the
+# capture program: until the background subshell has exec'd, it still holds
+# this script's own handlers for both signals.
 start_capture() {
     perl -e '$SIG{INT} = $SIG{QUIT} = "DEFAULT"; exec @ARGV or die "exec: $!"' "$capture" "$@" >stdout.txt 2>stderr.txt &
     pid=$!
     local deadline=$((SECONDS + 60))
-    local caught
+    local caught program
+    program=$(readlink -f "$capture")
     # SigCgt: the caught signals' bit mask in hex; bits 1 (SIGINT) and 14 (SIGTERM).
-    until caught=$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null) &&
+    until [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] &&
+        caught=$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null) &&
         [ -n "$caught" ] && (((16#$caught & 0x4002) == 0x4002)); do
         kill -0 "$pid" 2>/dev/null || fail "the capture ended early: $(cat stderr.txt)"
         [ $SECONDS -lt $deadline ] || fail "the capture did not catch SIGINT and SIGTERM"
