@@ -66,22 +66,26 @@ constexpr const char* titleLine = "data: hires/mrv7-title.jpg is missing or dama
 TEST_F(DataSetTest, PicturesComeFromHiresOnlyAboveTheDesignsSizeWhereTheFolderHasThem) {
     // The 64 x 48 file of hires/ against the original 8 x 6; `hires` is what
     // hires/mrv7-title.jpg holds: "good", "" for no folder, or a fault.
+    // `texels`: the texture's rows, the picture's own 48 for the set, the
+    // power of two 8 that GLU makes of the original's 6 (every mipmap level
+    // there, each half the one before).
     struct Case {
         const char* what;
         double scale;
         const char* hires;
         int width;
+        int texels;
         const char* line;
     };
     const Case cases[] = {
-        {"a larger picture", 2.8125, "good", 64, ""},
-        {"a picture just above 1024 x 768", 1.0013, "good", 64, ""},
-        {"1024 x 768", 1, "good", 8, ""},
-        {"a smaller picture", 0.625, "good", 8, ""},
-        {"no hires folder", 2, "", 8, ""},
-        {"a missing file", 2, "missing", 8, titleLine},
-        {"a file cut short", 2, "cut", 8, titleLine},
-        {"random bytes", 2, "random", 8, titleLine},
+        {"a larger picture", 2.8125, "good", 64, 48, ""},
+        {"a picture just above 1024 x 768", 1.0013, "good", 64, 48, ""},
+        {"1024 x 768", 1, "good", 8, 8, ""},
+        {"a smaller picture", 0.625, "good", 8, 8, ""},
+        {"no hires folder", 2, "", 8, 8, ""},
+        {"a missing file", 2, "missing", 8, 8, titleLine},
+        {"a file cut short", 2, "cut", 8, 8, titleLine},
+        {"random bytes", 2, "random", 8, 8, titleLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +111,12 @@ TEST_F(DataSetTest, PicturesComeFromHiresOnlyAboveTheDesignsSizeWhereTheFolderHa
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << "one line, for the first load";
         EXPECT_EQ(first.width, c.width);
         EXPECT_EQ(again.width, c.width);
+        glBindTexture(GL_TEXTURE_2D, first.glName);
+        for (int level = 0; level <= 3; ++level) {
+            GLint rows = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &rows);
+            EXPECT_EQ(rows, c.texels >> level) << "level " << level;
+        }
         std::remove(dir.path("hires/mrv7-title.jpg").c_str());
         std::remove(dir.path("hires/good.jpg").c_str());
         rmdir(dir.path("hires").c_str());

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
@@ -45,14 +46,28 @@ Texture::Texture(const char* fileName) : Texture(platform::decodeImageFile(fileN
 Texture Texture::ofDataFile(const char* name) {
     const std::string path = dataSet::pathOf(name);
     platform::DecodedImage picture = platform::decodeImageFile(path.c_str());
-    if (!picture.whole && path != name) {
+    if (path == name)
+        return Texture(std::move(picture));
+    if (!picture.whole) {
         dataSet::giveUp(name);
-        picture = platform::decodeImageFile(name);
+        return Texture(platform::decodeImageFile(name));
     }
-    return Texture(std::move(picture));
+    return Texture(std::move(picture), Upload::ownSize);
 }
 
-Texture::Texture(platform::DecodedImage picture) {
+namespace {
+
+// Whether the context takes textures of any size with mipmaps it generates
+// itself (OpenGL 2.0 and later; "4.5 (Compatibility Profile) Mesa ..." reads
+// as 4).
+bool takesAnySize() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::atoi(version) >= 2;
+}
+
+} // namespace
+
+Texture::Texture(platform::DecodedImage picture, Upload upload) {
     int components = 0;
     std::vector<unsigned char> texels;
     // The texels take as much memory again as the decoded picture; without
@@ -80,8 +95,15 @@ Texture::Texture(platform::DecodedImage picture) {
         GLint alignment = 4;
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height,
-                          components == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        const GLenum format = components == 3 ? GL_RGB : GL_RGBA;
+        if (upload == Upload::ownSize && takesAnySize()) {
+            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+            glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE,
+                         texels.data());
+        } else {
+            gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
+                              texels.data());
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

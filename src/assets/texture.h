@@ -11,16 +11,16 @@ namespace GLWrapper {
 class Texture {
   public:
     // Decodes `fileName` (relative to the working directory) and uploads it
-    // with mipmaps, leaving the texture bound. Without a current GL context
-    // only the picture is decoded (width and height set, no name).
-    // A missing or undecodable file gives width = height = 0 and a texture
-    // name with no image (drawing with it shows untextured geometry).
+    // with mipmaps (scaled to powers of two), leaving the texture bound. Without a current GL
+    // context only the picture is decoded (width and height set, no name). A missing or undecodable
+    // file gives width = height = 0 and a texture name with no image (drawing with it shows
+    // untextured geometry).
     explicit Texture(const char* fileName);
     // The texture of the data file `name` from the chosen set
     // (assets/data_set.h): its high-resolution file, or where that set is not
     // chosen or its file does not decode whole (missing, damaged or cut short:
     // given up, with its line on stderr), the original file as Texture(name)
-    // reads it.
+    // reads it. A high-resolution picture is uploaded at its own size.
     static Texture ofDataFile(const char* name);
     Texture(const Texture& other) = default; // shares glName, no GL call
     ~Texture() = default;                    // releases nothing
@@ -37,8 +37,15 @@ class Texture {
     unsigned glName = 0;
 
   private:
+    // How the picture becomes the texture's images. powerOfTwo: as GLU's
+    // mipmap builder makes them, each side first scaled to a power of two
+    // (1024 x 768 becomes 1024 x 1024), which is how the original files have
+    // always looked. ownSize: the picture at its own size, the context
+    // generating the smaller levels (a high-resolution picture keeps every
+    // texel; where the context is older than OpenGL 2.0, powerOfTwo).
+    enum class Upload { powerOfTwo, ownSize };
     // Uploads a decoded picture as Texture(fileName) does.
-    explicit Texture(platform::DecodedImage picture);
+    explicit Texture(platform::DecodedImage picture, Upload upload = Upload::powerOfTwo);
 };
 
 // The texel rows that the texture receives: red, green, blue(, alpha) bytes,

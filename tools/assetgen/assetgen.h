@@ -15,7 +15,7 @@ Bytes makeStarPicture(int scale);   // dataFile::starPicture, 64 x 64 sprite
 Bytes makeEnvmapPicture(int scale); // dataFile::envmapPicture, 512 x 512 sphere map
 Bytes makeFont(int scale);          // dataFile::font
 // The scale of the high-resolution set: see README.md for how it was chosen.
-constexpr int highResolutionScale = 2;
+constexpr int highResolutionScale = 3;
 
 Bytes makeModel(); // dataFile::model
 Bytes makeMusic(); // dataFile::music

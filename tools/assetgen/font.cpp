@@ -81,17 +81,23 @@ Bytes makeFont(int scale) {
         if (advance > 0)
             penX += advance + gap;
     }
-    int needed = penY + cellHeight + gap;
-    font.texHeight = 1;
-    while (font.texHeight < needed)
-        font.texHeight *= 2;
+    // The original's atlas height, a power of two, times the scale: the glyph
+    // records' texture coordinates then come out as the original's.
+    const int neededAtScale1 = (penY + cellHeight + gap) / scale;
+    int heightAtScale1 = 1;
+    while (heightAtScale1 < neededAtScale1)
+        heightAtScale1 *= 2;
+    font.texHeight = heightAtScale1 * scale;
 
     // White luminance everywhere; coverage goes into alpha.
     std::vector<float> alpha(size_t(font.texWidth) * font.texHeight, 0.f);
-    float unitsPerTexel = emUnits / emTexels / scale;
+    // Sizes in font units from the texels of scale 1 (every layout size is a
+    // multiple of the scale), so they are the original's to the last bit.
+    const float unitsPerTexel = emUnits / emTexels;
+    const float cellUnits = float(cellHeight / scale) * unitsPerTexel;
     FT_Set_Pixel_Sizes(face, 0, emTexels * scale);
     for (const Cell& cell : cells) {
-        GlfGlyph g{cell.advance * unitsPerTexel, cellHeight * unitsPerTexel, 0, 0, 0, 0};
+        GlfGlyph g{float(cell.advance / scale) * unitsPerTexel, cellUnits, 0, 0, 0, 0};
         if (cell.codePoint) {
             g.s0 = float(cell.x) / font.texWidth;
             g.s1 = float(cell.x + cell.advance) / font.texWidth;

@@ -2,6 +2,7 @@
 // each file readable at its intended size, the font placed around the
 // loading screen's progress bar, the model inside the closing scene's view,
 // and the application icons.
+#include "assetgen.h"
 #include "ebr_format.h"
 #include "glf_format.h"
 #include "scene_view.h"
@@ -28,10 +29,10 @@ namespace {
 
 const char* const files[] = {"mrv7-title.jpg", "kelvo.jpg",    "final.jpg", "vubar.jpg", "star.jpg",
                              "envmap.jpg",     "demofont.glf", "slimy.ebr", "vorn.ogg"};
-// The high-resolution set in hires/, at twice the pixels.
+// The high-resolution set in hires/, at highResolutionScale times the pixels.
 const char* const hiresFiles[] = {"mrv7-title.jpg", "kelvo.jpg",  "final.jpg",   "vubar.jpg",
                                   "star.jpg",       "envmap.jpg", "demofont.glf"};
-constexpr int hiresScale = 2;
+constexpr int hiresScale = highResolutionScale;
 
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -163,8 +164,9 @@ TEST(Assetgen, HiresPicturesAveragedDownAreTheOriginals) {
     tjDestroy(handle);
 }
 
-// The high-resolution font is the original one at twice the texels: the same
-// glyph records, so that text is laid out alike, over an atlas twice as large.
+// The high-resolution font is the original one at highResolutionScale times
+// the texels: the same glyph records, so that text is laid out alike, over an
+// atlas as many times as large each way.
 TEST(Assetgen, HiresFontHasTheOriginalsGlyphRecords) {
     GlfFile original, sharp;
     ASSERT_EQ(decodeGlf(readFile(dataFile("demofont.glf")), original), "");

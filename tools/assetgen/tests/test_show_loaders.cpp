@@ -2,6 +2,7 @@
 // context and checks what the show then draws from them: the loading screen's
 // text lines around the progress bar and the closing scene's model in view;
 // the high-resolution set in hires/ likewise.
+#include "assetgen.h"
 #include "assets/data_set.h"
 #include "assets/glf_font.h"
 #include "assets/model.h"
@@ -66,14 +67,15 @@ std::vector<int> litPerRow(int w, int h, int* minX = nullptr, int* maxX = nullpt
 
 } // namespace
 
-// From the original files at 1024 x 768, from hires/ at twice the pixels
-// above it, with no line on stderr.
+// From the original files at 1024 x 768, from hires/ at highResolutionScale
+// times the pixels above it, with no line on stderr.
 TEST_F(ShowLoaders, PicturesLoadAsTexturesFromTheSetOfTheirPictureScale) {
     struct Expected {
         const char* name;
         int width, height;
     };
-    for (const auto& [pictureScale, pixels] : {std::pair{1.0, 1}, {1.40625, 2}, {2.8125, 2}}) {
+    for (const auto& [pictureScale, pixels] :
+         {std::pair{1.0, 1}, {1.40625, highResolutionScale}, {2.8125, highResolutionScale}}) {
         dataSet::choose(pictureScale);
         testing::internal::CaptureStderr();
         for (const Expected& e : {Expected{"mrv7-title.jpg", 1024, 768},
