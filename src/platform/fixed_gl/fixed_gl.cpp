@@ -687,10 +687,9 @@ void perspective(double fovyDegrees, double aspect, double zNear, double zFar) {
 
 void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ,
             double upX, double upY, double upZ) {
-    multiply(lookAtRotation(
-        static_cast<float>(centreX - eyeX), static_cast<float>(centreY - eyeY),
-        static_cast<float>(centreZ - eyeZ), static_cast<float>(upX), static_cast<float>(upY),
-        static_cast<float>(upZ)));
+    multiply(lookAtRotation(static_cast<float>(centreX - eyeX), static_cast<float>(centreY - eyeY),
+                            static_cast<float>(centreZ - eyeZ), static_cast<float>(upX),
+                            static_cast<float>(upY), static_cast<float>(upZ)));
     multiply(translation(static_cast<float>(-eyeX), static_cast<float>(-eyeY),
                          static_cast<float>(-eyeZ)));
 }
@@ -955,8 +954,7 @@ void copyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int
     glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
 }
 
-void readPixels(int x, int y, int width, int height, unsigned format, unsigned type,
-                void* pixels) {
+void readPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {
     const int bytes = readFormatBytes(format);
     if (bytes == 0 || type != GL_UNSIGNED_BYTE) {
         setError(GL_INVALID_ENUM);
