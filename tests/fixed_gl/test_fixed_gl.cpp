@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What glPushAttrib saved comes back with glPopAttrib: after the pop the clear
 // fills the left half again (the old scissor box, switched on), and the quad
-// draws in the old colour, untextured, unblended (its alpha written as it
-// is), in the old viewport.
+// draws in the old colour, untextured, unblended, in the old viewport. The
+// framebuffer's alpha stays 1 throughout, as in a framebuffer without alpha.
 TEST_F(FixedGlTest, PopAttribRestoresWhatPushAttribSaved) {
     const unsigned char black[4] = {0, 0, 0, 255}; // what texturing would draw
     glTexImage2D(GL_TEXTURE_2D, 0, 4, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
@@ -166,9 +166,9 @@ TEST_F(FixedGlTest, PopAttribRestoresWhatPushAttribSaved) {
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     fullQuad();
-    EXPECT_EQ(pixelAt(size / 4, size / 4), (Pixel{0, 255, 0, 128}));
+    EXPECT_EQ(pixelAt(size / 4, size / 4), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(pixelAt(size / 4, 3 * size / 4), (Pixel{0, 0, 255, 255}));
-    EXPECT_EQ(pixelAt(3 * size / 4, 3 * size / 4), (Pixel{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(3 * size / 4, 3 * size / 4), (Pixel{0, 0, 0, 255}));
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], size / 2);
@@ -236,7 +236,7 @@ TEST_P(BadCallTest, RecordsItsErrorAndDrawsNothing) {
     c.call();
     EXPECT_EQ(glGetError(), c.error) << c.what;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
-    EXPECT_EQ(pixelAt(size / 2, size / 2), (Pixel{0, 0, 0, 0})) << c.what;
+    EXPECT_EQ(pixelAt(size / 2, size / 2), (Pixel{0, 0, 0, 255})) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
