@@ -63,7 +63,6 @@ typedef double GLclampd;
 #define GL_PROJECTION 0x1701
 
 #define GL_VIEWPORT 0x0BA2
-#define GL_SCISSOR_BOX 0x0C10
 #define GL_UNPACK_ALIGNMENT 0x0CF5
 #define GL_PACK_SWAP_BYTES 0x0D00
 #define GL_PACK_LSB_FIRST 0x0D01
@@ -73,9 +72,6 @@ typedef double GLclampd;
 #define GL_PACK_ALIGNMENT 0x0D05
 #define GL_MAX_TEXTURE_SIZE 0x0D33
 #define GL_MAX_VIEWPORT_DIMS 0x0D3A
-#define GL_RED_BITS 0x0D52
-#define GL_ALPHA_BITS 0x0D55
-#define GL_DEPTH_BITS 0x0D56
 
 #define GL_VENDOR 0x1F00
 #define GL_RENDERER 0x1F01
