@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -58,11 +59,18 @@ Texture Texture::ofDataFile(const char* name) {
 namespace {
 
 // Whether the context takes textures of any size with mipmaps it generates
-// itself (OpenGL 2.0 and later; "4.5 (Compatibility Profile) Mesa ..." reads
-// as 4).
+// itself: OpenGL 2.0 and later ("4.5 (Compatibility Profile) Mesa ..." reads
+// as 4), or under the fixed-function layer OpenGL ES 3.0 and later ("OpenGL
+// ES 3.2 Mesa ..."; WebGL 1 reads as "OpenGL ES 2.0 (WebGL 1.0)": no mipmaps
+// there but of powers of two).
 bool takesAnySize() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version && std::atoi(version) >= 2;
+    if (!version)
+        return false;
+    const char* es = "OpenGL ES ";
+    if (std::strncmp(version, es, std::strlen(es)) == 0)
+        return std::atoi(version + std::strlen(es)) >= 3;
+    return std::atoi(version) >= 2;
 }
 
 } // namespace

@@ -94,7 +94,8 @@ struct TextureCase {
     GLenum format;
     GLint minFilter;
     GLint wrap;
-    Pixel expected; // under colour (1, 0.5, 0.25, 1), with GL_MODULATE
+    Pixel expected;              // under colour (1, 0.5, 0.25, 1), with GL_MODULATE
+    bool generateMipmap = false; // the levels made from level 0 (GL_GENERATE_MIPMAP)
 };
 
 // A 2 x 1 texture of texels (0, 255) in each component, sampled at s = 0:
@@ -112,6 +113,8 @@ TEST_P(TextureTest, ModulatesTheColourOrDrawsItPlainWhenIncomplete) {
     if (components == 2 || components == 4)
         texels[components - 1] = 255;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (c.generateMipmap)
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glTexImage2D(GL_TEXTURE_2D, 0, c.internalFormat, 2, 1, 0, c.format, GL_UNSIGNED_BYTE,
                  texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -138,7 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
         TextureCase{"4, clamp", 4, GL_RGBA, GL_LINEAR, GL_CLAMP, {0, 0, 0, 255}},
         // Mipmapped filtering with one level: incomplete, so untextured.
         TextureCase{
-            "incomplete", 4, GL_RGBA, GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP, {255, 128, 64, 255}}));
+            "incomplete", 4, GL_RGBA, GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP, {255, 128, 64, 255}},
+        // The same with its levels generated: complete, so textured.
+        TextureCase{"generated levels",
+                    4,
+                    GL_RGBA,
+                    GL_LINEAR_MIPMAP_NEAREST,
+                    GL_CLAMP,
+                    {0, 0, 0, 255},
+                    true}));
 
 // What glPushAttrib saved comes back with glPopAttrib: after the pop the clear
 // fills the left half again (the old scissor box, switched on), and the quad

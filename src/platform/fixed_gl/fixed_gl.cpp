@@ -56,6 +56,7 @@ constexpr GLbitfield textureBit = 0x00040000;
 constexpr GLbitfield scissorBit = 0x00080000;
 constexpr GLbitfield clientPixelStoreBit = 0x00000001;
 constexpr GLbitfield clientVertexArrayBit = 0x00000002;
+constexpr GLenum generateMipmap = 0x8191;
 } // namespace gl11
 
 constexpr std::size_t matrixStackDepth = 32;
@@ -188,6 +189,7 @@ struct TextureInfo {
     int width[levels] = {};
     int height[levels] = {};
     GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
+    bool generateMipmap = false; // OpenGL 1.4's GL_GENERATE_MIPMAP
 
     bool complete() const {
         if (width[0] <= 0 || height[0] <= 0)
@@ -927,6 +929,16 @@ void bindTexture(unsigned target, unsigned name) {
 void texParameter(unsigned target, unsigned pname, int value) {
     if (pname == GL_TEXTURE_MIN_FILTER && target == GL_TEXTURE_2D)
         layer.textures[layer.server.boundTexture].minFilter = value;
+    // OpenGL ES has no such parameter: the levels are made after each upload
+    // of level 0 instead.
+    if (pname == gl11::generateMipmap) {
+        if (target != GL_TEXTURE_2D) {
+            setError(GL_INVALID_ENUM);
+            return;
+        }
+        layer.textures[layer.server.boundTexture].generateMipmap = value != 0;
+        return;
+    }
     // OpenGL 1.1's clamp would mix in the border colour at the edges;
     // OpenGL ES has no border, and its edge clamp is the one close match.
     const bool wrap = pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T;
@@ -958,6 +970,17 @@ void texImage2D(unsigned target, int level, int internalFormat, int width, int h
     info.height[level] = height;
     glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(base), width, height, 0, format, type,
                  pixels);
+    if (level == 0 && info.generateMipmap) {
+        // OpenGL ES 2.0 makes levels of power-of-two sizes only; 3.0 of any.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        for (int w = width, h = height, next = 1; (w > 1 || h > 1) && next < TextureInfo::levels;
+             ++next) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            info.width[next] = w;
+            info.height[next] = h;
+        }
+    }
 }
 
 void copyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y,

@@ -103,6 +103,7 @@ typedef double GLclampd;
 #define GL_CLAMP 0x2900
 #define GL_REPEAT 0x2901
 #define GL_CLAMP_TO_EDGE 0x812F
+#define GL_GENERATE_MIPMAP 0x8191
 
 #define GL_S 0x2000
 #define GL_T 0x2001
