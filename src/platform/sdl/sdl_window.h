@@ -31,6 +31,12 @@ struct WindowState {
     bool glLibraryLoaded = false;
 };
 
+// Asks SDL for contexts of the OpenGL the show's drawing code is built on, after
+// the other attributes are set: the compatibility profile of desktop OpenGL,
+// or OpenGL ES 2 for code drawn over the fixed-function layer (fixed_gl/).
+// Each program links one of the two definitions in context/.
+void requestContextApi();
+
 // Makes the SDL window of `state.window`; `withGL` gives it a visual matching
 // the GL attributes chosen. Reports its own failure.
 using MakeWindow = bool (*)(NativeWindow& window, bool withGL);

@@ -1,0 +1,13 @@
+// Contexts for drawing code built over the fixed-function layer: OpenGL ES 2
+// (through EGL; Mesa may give a later version, which keeps every ES 2 call).
+#include "platform/sdl/sdl_window.h"
+
+namespace platform::sdl {
+
+void requestContextApi() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+}
+
+} // namespace platform::sdl
