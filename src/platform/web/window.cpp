@@ -27,8 +27,12 @@ OpenResult open(const Request& request) {
     result.window = &state.window;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
-    // The show clears to black with alpha 0: an opaque canvas shows it black.
-    attributes.alpha = false;
+    // An alpha channel as the desktop's 32-bit framebuffer has: WebGL copies
+    // the framebuffer into an RGBA texture (the render targets) only from a
+    // framebuffer with alpha. The page composites the canvas, premultiplied,
+    // over black, so each pixel shows its colour whatever its alpha.
+    attributes.alpha = true;
+    attributes.premultipliedAlpha = true;
     attributes.depth = request.format.depthBits > 0;
     attributes.stencil = request.format.stencilBits > 0;
     attributes.antialias = false;
