@@ -129,10 +129,12 @@ class Page:
         return result["result"].get("value")
 
     def wait_for(self, expression, timeout, what):
-        """Polls `expression` until it is truthy; its value."""
+        """Polls `expression` until it is truthy (one that throws, as before
+        the page has made its names, counts as false); its value."""
+        guarded = f"(() => {{ try {{ return ({expression}); }} catch (e) {{ return false; }} }})()"
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            value = self.evaluate(guarded)
             if value:
                 return value
             time.sleep(0.05)
