@@ -33,10 +33,10 @@ struct WebStream {
 };
 
 struct AudioState {
-    bool outputOpen = false;              // the page's AudioContext runs
-    std::vector<WebStream> streams;       // handle = index + 1
-    std::vector<std::int16_t> pageMusic;  // the whole music as the page plays it
-    AudioStreamHandle pageMusicOf = 0;    // the stream pageMusic was decoded from
+    bool outputOpen = false;             // the page's AudioContext runs
+    std::vector<WebStream> streams;      // handle = index + 1
+    std::vector<std::int16_t> pageMusic; // the whole music as the page plays it
+    AudioStreamHandle pageMusicOf = 0;   // the stream pageMusic was decoded from
 };
 
 AudioState& audioState() {
