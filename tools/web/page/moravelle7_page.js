@@ -84,7 +84,7 @@ fullscreenButton.addEventListener("click", toggleFullscreen);
 stage.addEventListener("dblclick", toggleFullscreen);
 
 let escapePressed = false;
-let startWaiter = null; // resolves the prompt for the click or key
+let startWaiter = null; // resolves the prompt for the click or key while it is shown
 window.addEventListener("keydown", event => {
   if (startWaiter) {
     event.preventDefault();
@@ -93,6 +93,8 @@ window.addEventListener("keydown", event => {
     escapePressed = true;
   }
 });
+for (const target of [overlay, stage])
+  target.addEventListener("click", () => startWaiter && startWaiter());
 
 // The music through Web Audio. The AudioContext is made once, on the viewer's
 // first click or key, and serves every play of the show.
@@ -213,8 +215,6 @@ function pageFor(canvas) {
     async startSound() {
       moravelle7.phase = "prompt";
       say("Click or press a key to start the show.");
-      overlay.addEventListener("click", () => startWaiter && startWaiter(), { once: true });
-      stage.addEventListener("click", () => startWaiter && startWaiter(), { once: true });
       await new Promise(resolve => { startWaiter = resolve; });
       startWaiter = null;
       overlay.hidden = true;
@@ -258,6 +258,8 @@ async function fetchFiles() {
 
 function play() {
   moravelle7.phase = "loading";
+  moravelle7.frameIntervals = [];
+  moravelle7.frameWork = [];
   escapePressed = false;
   overlay.hidden = true;
   const canvas = makeCanvas();
