@@ -267,8 +267,11 @@ bool ready() {
         return false;
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentShader);
-    if (!vertex || !fragment)
+    if (!vertex || !fragment) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
         return false;
+    }
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -294,6 +297,7 @@ bool ready() {
     u.sphereMap = glGetUniformLocation(program, "sphereMap");
     u.texturing = glGetUniformLocation(program, "texturing");
     u.image = glGetUniformLocation(program, "image");
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glGenBuffers(1, &layer.buffer);
     glGenTextures(1, &layer.standInTexture);
     glBindTexture(GL_TEXTURE_2D, layer.standInTexture);
@@ -687,10 +691,9 @@ void perspective(double fovyDegrees, double aspect, double zNear, double zFar) {
 
 void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ,
             double upX, double upY, double upZ) {
-    multiply(lookAtRotation(
-        static_cast<float>(centreX - eyeX), static_cast<float>(centreY - eyeY),
-        static_cast<float>(centreZ - eyeZ), static_cast<float>(upX), static_cast<float>(upY),
-        static_cast<float>(upZ)));
+    multiply(lookAtRotation(static_cast<float>(centreX - eyeX), static_cast<float>(centreY - eyeY),
+                            static_cast<float>(centreZ - eyeZ), static_cast<float>(upX),
+                            static_cast<float>(upY), static_cast<float>(upZ)));
     multiply(translation(static_cast<float>(-eyeX), static_cast<float>(-eyeY),
                          static_cast<float>(-eyeZ)));
 }
@@ -707,12 +710,19 @@ void blendFunc(unsigned source, unsigned destination) {
     glBlendFunc(source, destination);
 }
 
-void clearColour(float r, float g, float b, float a) {
-    glClearColor(r, g, b, a);
+// The framebuffer's alpha stays 1 (see fixed_gl.h): clears write it as 1,
+// drawing leaves it alone.
+void clearColour(float r, float g, float b, float) {
+    glClearColor(r, g, b, 1.0f);
 }
 
 void clear(unsigned mask) {
+    const bool colour = (mask & GL_COLOR_BUFFER_BIT) != 0;
+    if (colour)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(mask);
+    if (colour)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
 void viewport(int x, int y, int width, int height) {
@@ -955,8 +965,7 @@ void copyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int
     glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
 }
 
-void readPixels(int x, int y, int width, int height, unsigned format, unsigned type,
-                void* pixels) {
+void readPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {
     const int bytes = readFormatBytes(format);
     if (bytes == 0 || type != GL_UNSIGNED_BYTE) {
         setError(GL_INVALID_ENUM);

@@ -26,6 +26,10 @@
 //     vertex arrays), 16 deep each
 //   - glReadPixels in GL_RGBA, GL_BGRA or GL_RGB with the pack parameters of
 //     OpenGL 1.1 (alignment, row length, skipped rows and pixels)
+//   - a framebuffer without alpha, as the desktop's: its alpha stays 1 (clears
+//     write 1, drawing leaves alpha alone), so that copies into RGBA textures
+//     and glReadPixels give alpha 1 whatever the context's framebuffer holds
+//     (a WebGL canvas has alpha unless asked otherwise)
 // Blending, depth test, culling, scissor, viewport, clears, glCopyTexSubImage2D
 // and the rest pass straight to OpenGL ES.
 //

@@ -57,29 +57,21 @@ struct Image {
     }
 };
 
-// Resamples one axis to `to` texels: magnified by linear interpolation
-// between texel centres, minified by the average over each new texel's
-// footprint (a box filter), as GLU scales.
+// Resamples one axis to `to` texels, each the mean of the old texels under
+// its footprint, weighted by how much of each it covers: a box filter,
+// which GLU's mipmap builder applies to magnify as well as to minify.
 Image scaleAxis(Image& in, int to, bool alongX) {
     const int from = alongX ? in.width : in.height;
     Image out{alongX ? to : in.width, alongX ? in.height : to, in.components, {}};
     out.texels.assign(static_cast<std::size_t>(out.width) * out.height * out.components, 0.0f);
     const int across = alongX ? in.height : in.width;
     const double ratio = static_cast<double>(from) / to;
+    std::vector<std::pair<int, double>> taps; // old texels and their weights
     for (int i = 0; i < to; ++i) {
-        // Source texels and their weights for new texel i.
-        std::vector<std::pair<int, double>> taps;
-        if (from <= to) {
-            const double position = (i + 0.5) * ratio - 0.5;
-            const int j = static_cast<int>(std::floor(position));
-            const double f = position - j;
-            taps = {{std::clamp(j, 0, from - 1), 1.0 - f}, {std::clamp(j + 1, 0, from - 1), f}};
-        } else {
-            const double low = i * ratio, high = (i + 1) * ratio;
-            for (int j = static_cast<int>(low); j < high && j < from; ++j)
-                taps.push_back({j, (std::min<double>(high, j + 1) - std::max<double>(low, j)) /
-                                       ratio});
-        }
+        const double low = i * ratio, high = (i + 1) * ratio;
+        taps.clear();
+        for (int j = static_cast<int>(low); j < high && j < from; ++j)
+            taps.push_back({j, (std::min<double>(high, j + 1) - std::max<double>(low, j)) / ratio});
         for (int k = 0; k < across; ++k) {
             float* target = alongX ? out.at(i, k) : out.at(k, i);
             for (const auto& [j, weight] : taps) {
@@ -155,9 +147,11 @@ int build2DMipmaps(unsigned target, int components, int width, int height, unsig
                 image.texels[static_cast<std::size_t>(y) * width * n + i] = bytes[y * rowBytes + i];
         Image across = scaleAxis(image, w, true);
         const Image scaled = scaleAxis(across, h, false);
+        // Truncated, as GLU stores its means; the small allowance keeps a
+        // whole value that the sums land a hair below.
         for (std::size_t i = 0; i < level.size(); ++i)
             level[i] = static_cast<unsigned char>(
-                std::clamp(std::lround(scaled.texels[i]), 0L, 255L));
+                std::clamp(std::floor(scaled.texels[i] + 1e-3f), 0.0f, 255.0f));
     }
 
     pixelStore(GL_UNPACK_ALIGNMENT, 1);

@@ -63,7 +63,6 @@ typedef double GLclampd;
 #define GL_PROJECTION 0x1701
 
 #define GL_VIEWPORT 0x0BA2
-#define GL_SCISSOR_BOX 0x0C10
 #define GL_UNPACK_ALIGNMENT 0x0CF5
 #define GL_PACK_SWAP_BYTES 0x0D00
 #define GL_PACK_LSB_FIRST 0x0D01
@@ -73,9 +72,6 @@ typedef double GLclampd;
 #define GL_PACK_ALIGNMENT 0x0D05
 #define GL_MAX_TEXTURE_SIZE 0x0D33
 #define GL_MAX_VIEWPORT_DIMS 0x0D3A
-#define GL_RED_BITS 0x0D52
-#define GL_ALPHA_BITS 0x0D55
-#define GL_DEPTH_BITS 0x0D56
 
 #define GL_VENDOR 0x1F00
 #define GL_RENDERER 0x1F01
@@ -136,18 +132,34 @@ typedef double GLclampd;
 #define GL_CLIENT_VERTEX_ARRAY_BIT 0x00000002
 #define GL_CLIENT_ALL_ATTRIB_BITS 0xFFFFFFFF
 
-inline void glBegin(GLenum mode) { fixedGl::begin(mode); }
-inline void glEnd() { fixedGl::end(); }
-inline void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { fixedGl::vertex(x, y, z); }
+inline void glBegin(GLenum mode) {
+    fixedGl::begin(mode);
+}
+inline void glEnd() {
+    fixedGl::end();
+}
+inline void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    fixedGl::vertex(x, y, z);
+}
 inline void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
     fixedGl::vertex(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
-inline void glColor3f(GLfloat r, GLfloat g, GLfloat b) { fixedGl::colour(r, g, b, 1.0f); }
-inline void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { fixedGl::colour(r, g, b, a); }
-inline void glTexCoord2f(GLfloat s, GLfloat t) { fixedGl::texCoord(s, t); }
+inline void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
+    fixedGl::colour(r, g, b, 1.0f);
+}
+inline void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    fixedGl::colour(r, g, b, a);
+}
+inline void glTexCoord2f(GLfloat s, GLfloat t) {
+    fixedGl::texCoord(s, t);
+}
 
-inline void glEnableClientState(GLenum array) { fixedGl::enableClientState(array); }
-inline void glDisableClientState(GLenum array) { fixedGl::disableClientState(array); }
+inline void glEnableClientState(GLenum array) {
+    fixedGl::enableClientState(array);
+}
+inline void glDisableClientState(GLenum array) {
+    fixedGl::disableClientState(array);
+}
 inline void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
     fixedGl::vertexPointer(size, type, stride, pointer);
 }
@@ -161,55 +173,99 @@ inline void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid
     fixedGl::drawElements(mode, count, type, indices);
 }
 
-inline void glMatrixMode(GLenum mode) { fixedGl::matrixMode(mode); }
-inline void glLoadIdentity() { fixedGl::loadIdentity(); }
-inline void glPushMatrix() { fixedGl::pushMatrix(); }
-inline void glPopMatrix() { fixedGl::popMatrix(); }
+inline void glMatrixMode(GLenum mode) {
+    fixedGl::matrixMode(mode);
+}
+inline void glLoadIdentity() {
+    fixedGl::loadIdentity();
+}
+inline void glPushMatrix() {
+    fixedGl::pushMatrix();
+}
+inline void glPopMatrix() {
+    fixedGl::popMatrix();
+}
 inline void glRotatef(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z) {
     fixedGl::rotate(degrees, x, y, z);
 }
-inline void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { fixedGl::translate(x, y, z); }
-inline void glScalef(GLfloat x, GLfloat y, GLfloat z) { fixedGl::scale(x, y, z); }
+inline void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    fixedGl::translate(x, y, z);
+}
+inline void glScalef(GLfloat x, GLfloat y, GLfloat z) {
+    fixedGl::scale(x, y, z);
+}
 inline void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
                     GLdouble zFar) {
     fixedGl::ortho(left, right, bottom, top, zNear, zFar);
 }
 
-inline void glEnable(GLenum cap) { fixedGl::enable(cap); }
-inline void glDisable(GLenum cap) { fixedGl::disable(cap); }
+inline void glEnable(GLenum cap) {
+    fixedGl::enable(cap);
+}
+inline void glDisable(GLenum cap) {
+    fixedGl::disable(cap);
+}
 inline void glBlendFunc(GLenum source, GLenum destination) {
     fixedGl::blendFunc(source, destination);
 }
 inline void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
     fixedGl::clearColour(r, g, b, a);
 }
-inline void glClear(GLbitfield mask) { fixedGl::clear(mask); }
+inline void glClear(GLbitfield mask) {
+    fixedGl::clear(mask);
+}
 inline void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     fixedGl::viewport(x, y, width, height);
 }
 inline void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     fixedGl::scissor(x, y, width, height);
 }
-inline void glTexGeni(GLenum coord, GLenum pname, GLint mode) { fixedGl::texGen(coord, pname, mode); }
+inline void glTexGeni(GLenum coord, GLenum pname, GLint mode) {
+    fixedGl::texGen(coord, pname, mode);
+}
 inline void glTexEnvi(GLenum target, GLenum pname, GLint mode) {
     fixedGl::texEnv(target, pname, mode);
 }
-inline void glPushAttrib(GLbitfield mask) { fixedGl::pushAttrib(mask); }
-inline void glPopAttrib() { fixedGl::popAttrib(); }
-inline void glPushClientAttrib(GLbitfield mask) { fixedGl::pushClientAttrib(mask); }
-inline void glPopClientAttrib() { fixedGl::popClientAttrib(); }
-inline void glPixelStorei(GLenum pname, GLint value) { fixedGl::pixelStore(pname, value); }
-inline void glGetIntegerv(GLenum pname, GLint* values) { fixedGl::getIntegers(pname, values); }
-inline const GLubyte* glGetString(GLenum name) { return fixedGl::getString(name); }
-inline GLenum glGetError() { return fixedGl::getError(); }
-inline void glFlush() { fixedGl::flush(); }
-inline void glFinish() { fixedGl::finish(); }
+inline void glPushAttrib(GLbitfield mask) {
+    fixedGl::pushAttrib(mask);
+}
+inline void glPopAttrib() {
+    fixedGl::popAttrib();
+}
+inline void glPushClientAttrib(GLbitfield mask) {
+    fixedGl::pushClientAttrib(mask);
+}
+inline void glPopClientAttrib() {
+    fixedGl::popClientAttrib();
+}
+inline void glPixelStorei(GLenum pname, GLint value) {
+    fixedGl::pixelStore(pname, value);
+}
+inline void glGetIntegerv(GLenum pname, GLint* values) {
+    fixedGl::getIntegers(pname, values);
+}
+inline const GLubyte* glGetString(GLenum name) {
+    return fixedGl::getString(name);
+}
+inline GLenum glGetError() {
+    return fixedGl::getError();
+}
+inline void glFlush() {
+    fixedGl::flush();
+}
+inline void glFinish() {
+    fixedGl::finish();
+}
 
-inline void glGenTextures(GLsizei count, GLuint* names) { fixedGl::genTextures(count, names); }
+inline void glGenTextures(GLsizei count, GLuint* names) {
+    fixedGl::genTextures(count, names);
+}
 inline void glDeleteTextures(GLsizei count, const GLuint* names) {
     fixedGl::deleteTextures(count, names);
 }
-inline void glBindTexture(GLenum target, GLuint name) { fixedGl::bindTexture(target, name); }
+inline void glBindTexture(GLenum target, GLuint name) {
+    fixedGl::bindTexture(target, name);
+}
 inline void glTexParameteri(GLenum target, GLenum pname, GLint value) {
     fixedGl::texParameter(target, pname, value);
 }
