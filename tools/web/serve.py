@@ -2,11 +2,12 @@
 """Serves a folder of static files on 127.0.0.1 only, for the show's page.
 
 Usage: serve.py FOLDER PORT   (PORT 0: a free port). Prints one line with the
-page's address once it listens, then serves until interrupted (Ctrl+C ends it
-with status 0). Nothing is served to other machines.
+page's address once it listens, then serves until Ctrl+C or SIGTERM, which
+end it with status 0. Nothing is served to other machines.
 """
 import functools
 import http.server
+import signal
 import sys
 
 
@@ -27,6 +28,8 @@ def main():
         server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     except OSError as error:
         sys.exit(f"serve.py: cannot listen on 127.0.0.1:{port}: {error.strerror}")
+    # SIGTERM ends it as Ctrl+C does.
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     print(f"The show is at http://127.0.0.1:{server.server_port}/ (Ctrl+C ends it)", flush=True)
     try:
         server.serve_forever()
