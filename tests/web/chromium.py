@@ -4,7 +4,8 @@ a NUL byte on file descriptors 3 and 4), so nothing beyond Python's standard
 library and Debian's chromium is needed.
 
 Page(site) serves the folder `site` on 127.0.0.1 (a free port) and opens one
-browser tab on it; leaving the `with` block ends the browser and the server.
+browser tab on it (`flags`: more of Chromium's switches); leaving the `with`
+block ends the browser and the server.
 """
 import base64
 import json
@@ -24,8 +25,8 @@ class Failure(Exception):
 
 
 class Page:
-    def __init__(self, site, width=1024, height=768):
-        self.site, self.width, self.height = site, width, height
+    def __init__(self, site, width=1024, height=768, flags=()):
+        self.site, self.width, self.height, self.flags = site, width, height, list(flags)
 
     def __enter__(self):
         self.server = subprocess.Popen([sys.executable, SERVE, self.site, "0"],
@@ -48,7 +49,7 @@ class Page:
              "--remote-debugging-pipe", "--no-sandbox", "--no-first-run",
              "--no-default-browser-check",
              f"--window-size={self.width},{self.height}", "--force-device-scale-factor=1",
-             f"--user-data-dir={self.profile}", "about:blank"],
+             f"--user-data-dir={self.profile}", *self.flags, "about:blank"],
             preexec_fn=child_fds, pass_fds=(3, 4, to_browser_r, from_browser_w),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)

@@ -4,7 +4,8 @@ the loading screen, the prompt, the click that starts the sound (the
 AudioContext running, its clock and the show's advancing with the wall
 clock), Escape ending the show, "Play again", the end at 62 s; then a
 missing picture (kelvo.jpg not served): the page says so and the show draws
-its documented fallback, a white screen from 15.3 to 25 s. Prints the load
+its documented fallback, a white screen from 15.3 to 25 s; and a browser
+with no WebGL, which the page names in words. Prints the load
 time to the first frame and the frame times of the second play.
 
 Usage: live_page.py SITE [OUT]: the built page's folder; OUT keeps the
@@ -115,6 +116,15 @@ def missing_picture(site, out):
           "the missing kelvo.jpg does not give a white screen")
 
 
+def no_webgl(site):
+    with Page(site, flags=["--disable-webgl"]) as page:
+        page.open("index.html")
+        page.wait_for("moravelle7.phase == 'failed'", 30, "the page to give up without WebGL")
+        said = page.evaluate("document.getElementById('notice').innerText")
+    check(said == "This browser cannot draw the show: it gives the page no WebGL.",
+          "without WebGL the page says: " + said)
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -124,6 +134,7 @@ def main():
     with Page(site) as page:
         load_ms, ended, work, intervals = played_show(page, out)
     missing_picture(site, out)
+    no_webgl(site)
 
     def spread(values):
         values = sorted(values)

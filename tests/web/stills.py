@@ -9,6 +9,7 @@ Usage: stills.py SITE CAPTURE DATA [OUT]: the built page's folder, the native
 capture program, its data folder; OUT keeps the stills and the table.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -41,6 +42,8 @@ def main():
     site, capture, data = (os.path.abspath(a) for a in sys.argv[1:4])
     out = sys.argv[4] if len(sys.argv) == 5 else tempfile.mkdtemp(prefix="moravelle7-stills-")
     os.makedirs(out, exist_ok=True)
+    # The capture program writes into a folder of its own making.
+    shutil.rmtree(os.path.join(out, "native"), ignore_errors=True)
     times = [ms for ms, _ in SCENES]
     native = subprocess.Popen([capture, "--stills", os.path.join(out, "native")] +
                               [str(ms) for ms in times], cwd=data,
