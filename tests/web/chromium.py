@@ -146,10 +146,12 @@ class Page:
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
 
-    def click(self, x, y):
-        for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent", session=True, type=kind, x=x, y=y,
-                      button="left", clickCount=1)
+    def click(self, x, y, count=1):
+        """A click, or with count 2 a double click (two clicks, the second counted 2)."""
+        for n in range(1, count + 1):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent", session=True, type=kind, x=x, y=y,
+                          button="left", clickCount=n)
 
     def press(self, key, code, key_code):
         for kind in ("keyDown", "keyUp"):

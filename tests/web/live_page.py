@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real page in headless Chromium, played in real time on a local server:
-the loading screen, the prompt, the click that starts the sound (the
+the loading screen, the prompt, full screen (its button, a double click),
+the click that starts the sound (the
 AudioContext running, its clock and the show's advancing with the wall
 clock), Escape ending the show, "Play again", the end at 62 s; then a
 missing picture (kelvo.jpg not served): the page says so and the show draws
@@ -54,6 +55,13 @@ def played_show(page, out):
     page.wait_for("moravelle7.firstFrameMs !== null", 60, "the first loading-screen frame")
     page.screenshot(os.path.join(out, "loading.png"))
     load_ms = page.evaluate("moravelle7.firstFrameMs")
+    # Full screen from its button at the prompt, which does not start the show.
+    page.wait_for("moravelle7.phase == 'prompt'", 120, "the prompt after the loading screen")
+    box = page.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
+                        "(document.getElementById('fullscreen').getBoundingClientRect())")
+    page.click(*box)
+    page.wait_for("document.fullscreenElement !== null", 5, "full screen from its button")
+    check(page.evaluate("moravelle7.phase") == "prompt", "the full-screen button started the show")
     start_show(page, out, "first")
     check(page.evaluate("moravelle7.audioContext.state") == "running",
           "the AudioContext does not run after the click")
@@ -72,6 +80,9 @@ def played_show(page, out):
     check(page.evaluate("document.getElementById('notice').innerText").startswith("The show is over."),
           "the page does not say that the show is over")
     page.screenshot(os.path.join(out, "escape-over.png"))
+    # A double click on the picture leaves full screen.
+    page.click(100, 100, count=2)
+    page.wait_for("document.fullscreenElement === null", 5, "a double click to leave full screen")
     # Play again: a new show in the same page, this time to its end.
     page.evaluate("document.querySelector('#notice button').click()")
     started = start_show(page, out, "second")
