@@ -1,0 +1,186 @@
+// Web audio backend: the music is decoded by the shared stream code (libvorbis
+// compiled to wasm) and handed whole to the page's AudioContext, which plays
+// it; the show's clock is then the audio clock (services.cpp), and the
+// spectrum is that of the frames the audio clock says are heard now, rendered
+// by the stream as the capture backend renders it. In the still mode there is
+// no sound: the position follows the virtual clock, as in a capture.
+#include "platform/audio.h"
+
+#include "platform/playback_stream.h"
+#include "platform/report_error.h"
+#include "platform/services.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_state.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct WebStream {
+    std::unique_ptr<PlaybackStream> stream;
+    std::string path;
+    bool playing = false;
+    // The position follows the clock from this anchor: output frame
+    // anchorFrame was heard at tick anchorTick.
+    std::uint32_t anchorTick = 0;
+    std::uint64_t anchorFrame = 0;
+    std::uint64_t renderedFrames = 0;
+};
+
+struct AudioState {
+    bool outputOpen = false;             // the page's AudioContext runs
+    std::vector<WebStream> streams;      // handle = index + 1
+    std::vector<std::int16_t> pageMusic; // the whole music as the page plays it
+    AudioStreamHandle pageMusicOf = 0;   // the stream pageMusic was decoded from
+};
+
+AudioState& audioState() {
+    static AudioState state;
+    return state;
+}
+
+WebStream* findStream(AudioStreamHandle handle) {
+    auto& streams = audioState().streams;
+    if (handle == 0 || handle > streams.size())
+        return nullptr;
+    return &streams[handle - 1];
+}
+
+// Renders the stream up to the frame heard now, so that its ring of played
+// samples ends there. Before play nothing moves.
+void catchUp(WebStream& s) {
+    if (!s.playing)
+        return;
+    const std::uint32_t elapsedMs = tickCount() - s.anchorTick;
+    const std::uint64_t now = s.anchorFrame + std::uint64_t{elapsedMs} * audioOutputRate / 1000;
+    constexpr int chunkFrames = 4096;
+    static std::int16_t scratch[2 * chunkFrames];
+    while (s.renderedFrames < now) {
+        const int frames =
+            static_cast<int>(std::min<std::uint64_t>(chunkFrames, now - s.renderedFrames));
+        s.stream->render(scratch, frames);
+        s.renderedFrames += static_cast<std::uint64_t>(frames);
+    }
+}
+
+// The whole music of `s`, decoded once from its file's start.
+const std::vector<std::int16_t>& pageMusicOf(AudioStreamHandle handle, const WebStream& s) {
+    AudioState& state = audioState();
+    if (state.pageMusicOf == handle)
+        return state.pageMusic;
+    state.pageMusic.clear();
+    state.pageMusicOf = handle;
+    const std::unique_ptr<PlaybackStream> whole = PlaybackStream::open(s.path.c_str());
+    if (!whole)
+        return state.pageMusic;
+    whole->play();
+    constexpr int chunkFrames = 1 << 16;
+    for (;;) {
+        const std::size_t at = state.pageMusic.size();
+        state.pageMusic.resize(at + 2 * chunkFrames);
+        const int music = whole->render(&state.pageMusic[at], chunkFrames);
+        state.pageMusic.resize(at + 2 * static_cast<std::size_t>(music));
+        if (music < chunkFrames)
+            return state.pageMusic;
+    }
+}
+
+// Starts the page's sound at the stream's position and the audio clock with it.
+void startPageMusic(AudioStreamHandle handle, WebStream& s) {
+    web::WebState& web = web::webState();
+    s.anchorTick = tickCount();
+    s.anchorFrame = s.renderedFrames;
+    if (!audioState().outputOpen)
+        return;
+    const std::vector<std::int16_t>& music = pageMusicOf(handle, s);
+    const std::uint64_t frames = music.size() / 2;
+    const std::uint64_t from = std::min(s.renderedFrames, frames);
+    if (!web::playPageMusic(music.data() + 2 * from, frames - from)) {
+        reportError("audio", "the page could not play the music");
+        return;
+    }
+    web.audioClockBase = s.anchorTick;
+    web.audioClock = true;
+}
+
+} // namespace
+
+// In the still mode this is where demo time 0 is set; in the real page it
+// asks the viewer for the click that lets the browser start sound.
+bool openAudioOutput() {
+    if (web::stillMode()) {
+        web::startVirtualMusicClock();
+        return true;
+    }
+    AudioState& state = audioState();
+    if (!state.outputOpen) {
+        state.outputOpen = web::waitForSoundStart();
+        if (!state.outputOpen)
+            reportError("audio", "the browser plays no sound here (no AudioContext runs)");
+    }
+    return state.outputOpen;
+}
+
+AudioStreamHandle openAudioStream(const char* path) {
+    std::unique_ptr<PlaybackStream> stream = PlaybackStream::open(path);
+    if (!stream)
+        return 0;
+    auto& streams = audioState().streams;
+    streams.push_back(WebStream{std::move(stream), path});
+    return static_cast<AudioStreamHandle>(streams.size());
+}
+
+bool playAudioStream(AudioStreamHandle handle) {
+    WebStream* s = findStream(handle);
+    if (!s)
+        return false;
+    if (web::stillMode())
+        web::startVirtualMusicClock();
+    if (!s->playing) {
+        s->stream->play();
+        s->playing = true;
+        if (web::stillMode()) {
+            s->anchorTick = tickCount();
+            s->anchorFrame = s->renderedFrames;
+        } else {
+            startPageMusic(handle, *s);
+        }
+    }
+    return true;
+}
+
+bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition) {
+    WebStream* s = findStream(handle);
+    if (!s)
+        return false;
+    catchUp(*s);
+    const std::uint64_t frame = bytePosition / audioBytesPerFrame;
+    if (!s->stream->seek(frame))
+        return false;
+    s->renderedFrames = frame;
+    if (s->playing && !web::stillMode()) {
+        startPageMusic(handle, *s);
+    } else {
+        s->anchorTick = tickCount();
+        s->anchorFrame = frame;
+    }
+    return true;
+}
+
+bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
+    WebStream* s = findStream(handle);
+    if (!s)
+        return false;
+    catchUp(*s);
+    float samples[spectrumFrames];
+    s->stream->playedSamples(samples);
+    computeSpectrum(samples, magnitudes);
+    return true;
+}
+
+} // namespace platform
