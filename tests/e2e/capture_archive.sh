@@ -80,10 +80,14 @@ run_capture --fps 2 --to 0 --lossless exact.mkv
     fail "exact.mkv: container tags $(perl "$lib/container_colour.pl" <exact.mkv)"
 
 # The same command gives the same bytes, on one processor as on all of them.
+# The one processor is the first this test may use: a test run held to some
+# of a shared machine's cores (taskset) keeps to them.
+one_cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+one_cpu=${one_cpu%%[,-]*}
 for name in same.mp4 same.mkv; do
     run_capture --fps 10 --to 2000 "$name"
     mv "$name" "first-$name"
-    taskset -c 0 "$capture" --fps 10 --to 2000 "$name" 2>stderr.txt || fail "the rerun failed: $(tail -3 stderr.txt)"
+    taskset -c "$one_cpu" "$capture" --fps 10 --to 2000 "$name" 2>stderr.txt || fail "the rerun failed: $(tail -3 stderr.txt)"
     first=$(sha256sum <"first-$name") second=$(sha256sum <"$name")
     echo "$name twice: ${first%% *} ${second%% *}"
     [ "$first" = "$second" ] || fail "two captures to $name differ"

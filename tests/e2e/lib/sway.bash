@@ -68,10 +68,16 @@ CONFIG
 # Runs a client of the compositor as its user.
 as_sway_user() { "${as_user[@]}" env XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" SWAYSOCK="$SWAYSOCK" "$@"; }
 
+# The compositor's tree of windows as JSON, or nothing when it did not answer
+# within swaymsg's 3 s (seen on a loaded machine as the compositor started):
+# the waits below ask again until their deadline.
+sway_tree() { as_sway_user swaymsg -t get_tree -r || true; }
+
 # The show's window as "FULLSCREEN WxH" (sway's view), or nothing.
 show_window_state() {
-    as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
-        local $/; my @todo = (decode_json(<STDIN>));
+    sway_tree | perl -MJSON::PP -e '
+        local $/; my $tree = <STDIN>; exit unless length($tree // "");
+        my @todo = (decode_json($tree));
         while (my $n = shift @todo) {
             if (($n->{name} // "") eq "Moravelle VII") {
                 print "$n->{fullscreen_mode} $n->{rect}{width}x$n->{rect}{height}\n"; last;
@@ -83,8 +89,8 @@ show_window_state() {
 # The output the show's window is on, its full-screen mode (0 or 1) and
 # size: "HEADLESS-2 1 800x600", or nothing.
 show_window_output() {
-    as_sway_user swaymsg -t get_tree -r | perl -MJSON::PP -e '
-        local $/;
+    sway_tree | perl -MJSON::PP -e '
+        local $/; my $tree = <STDIN>; exit unless length($tree // "");
         sub walk {
             my ($n, $output) = @_;
             $output = $n->{name} if ($n->{type} // "") eq "output";
@@ -94,7 +100,7 @@ show_window_output() {
             }
             walk($_, $output) for @{$n->{nodes}}, @{$n->{floating_nodes}};
         }
-        walk(decode_json(<STDIN>), "");'
+        walk(decode_json($tree), "");'
 }
 
 # Waits up to 20 s for the show's window to be full screen over the whole
