@@ -1,6 +1,6 @@
 # The picture scaled to the screen the viewer has, under sway 1.7 (headless):
 # - through Xwayland on a 1920x1080 output (SDL's X11 driver, as on most
-#   Wayland desktops): the capture's picture scaled into the middle 1440x1080
+#   Wayland desktops): the capture's picture at 1440x1080 in the middle
 #   between black bars, from the first frame on (no frame in a corner);
 # - on a HiDPI output (1920x1080 at scale 2) with SDL's Wayland driver: the
 #   same, drawn at the output's own pixels (as sharp as the still scaled
@@ -17,7 +17,8 @@ source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/sway.bash"
 export SDL_AUDIODRIVER=dummy
 
-make_still_18_s &
+# Both cases that compare pictures draw the picture at 1440x1080.
+make_still_18_s 1440x1080 &
 still_maker=$!
 
 # From the moment the window is full screen, takes screenshots until the music
@@ -47,7 +48,7 @@ close_and_check() {
 # Through Xwayland on a 1920x1080 output.
 start_sway 1920x1080 xwayland
 wait "$still_maker" || fail "the capture program made no still"
-still="$scratch/stills/still-18000.png"
+still="$scratch/stills-1440x1080/still-18000.png"
 SDL_VIDEODRIVER=x11 start_show_with_clock
 wait_for_full_screen 1920x1080
 check_no_frame_in_a_corner "Xwayland 1920x1080"
@@ -65,8 +66,8 @@ close_and_check "HiDPI, Wayland"
 grep -qx "window: the show draws at the window's own 1920x1080 pixels" "$scratch/stderr.txt" ||
     fail "HiDPI, Wayland: not drawn at the output's 1920x1080 device pixels"
 check_letterboxed "$runtime/hidpi.png" 1440x1080+240+0 "HiDPI, Wayland" 240x1080+0+0 240x1080+1680+0
-# Sharp: nearer the still scaled straight to 1440x1080 than the still drawn at
-# the clients' 720x540 and scaled up by the compositor.
+# Sharp: nearer the still drawn at 1440x1080 than that still drawn at the
+# clients' 720x540 and scaled up by the compositor.
 convert "$still" -filter Triangle -resize '720x540!' -resize '1440x1080!' "$scratch/still-blurred.png"
 rmse_to() { { compare -metric RMSE "$scratch/shot-middle.png" "$1" null: 2>&1 || true; } | sed 's/.*(\(.*\))$/\1/'; }
 sharp=$(rmse_to "$scratch/still-scaled.png")

@@ -5,11 +5,14 @@
 # The capture program's still of demo time 18 s: the full-screen picture, which
 # stands still from 15.3 s to 23 s, so a live frame near 18 s shows the same.
 # Rendered at 5 fps: the same pixels as at 60 fps, from a twelfth of the frames.
+# With WxH ($1) the frame is that size, as the show draws a frame of that size
+# (from the high-resolution set above 1024x768), in $scratch/stills-WxH.
 # Sets `still` to its path.
 make_still_18_s() {
-    (cd "$scratch" && "$build_dir/moravelle7-capture" --fps 5 --stills "$scratch/stills" 18000 >/dev/null 2>&1) ||
+    local stills=$scratch/stills${1:+-$1}
+    (cd "$scratch" && "$build_dir/moravelle7-capture" --fps 5 ${1:+--size "$1"} --stills "$stills" 18000 >/dev/null 2>&1) ||
         fail "the capture program made no still"
-    still="$scratch/stills/still-18000.png"
+    still="$stills/still-18000.png"
 }
 
 # Picture $1 is picture $2: a normalised RMSE under 0.03. Scaling filters
