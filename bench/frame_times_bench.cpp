@@ -69,7 +69,9 @@ bool timedScene(unsigned t) {
     if (!frames.empty()) {
         frames.back().ms = std::chrono::duration<double, std::milli>(now - frameStart).count();
         frameCpuMs.push_back(cpuNow - frameStartCpuMs);
-        frameMissed.push_back(missed - frameStartMissed);
+        // The first frame follows the pause before the music, in which no
+        // frame was due: the refreshes of the pause are not missed.
+        frameMissed.push_back(frames.size() == 1 ? 0 : missed - frameStartMissed);
     } else {
         firstFrameStart = now;
     }
