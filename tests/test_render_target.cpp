@@ -55,6 +55,14 @@ std::vector<Bounds> quadBounds(const std::vector<FeedbackPrimitive>& primitives)
     return out;
 }
 
+// The largest difference of two byte buffers; 256 when their sizes differ.
+int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
 void loadTexels(const RenderTarget& target, const std::vector<unsigned char>& texels) {
     glBindTexture(GL_TEXTURE_2D, target.glName);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -330,7 +338,10 @@ std::vector<float> tapShifts(const std::vector<FeedbackPrimitive>& primitives,
     return shifts;
 }
 
-TEST_P(RenderTargetWays, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
+// The taps as GL draws them, in the corner (with framebuffer objects the blur
+// runs on the CPU: BlurInFramebuffersGivesTheTexelsOfTheCorner).
+TEST_F(RenderTargetTest, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
+    RenderTarget::setFramebuffersAllowed(false);
     // Horizontal on 128 x 128: taps at -p, 0, +p pixels in pass p, weight 1.2/3.
     RenderTarget square(128, 128);
     const auto h = captureFeedback([&] { square.blurDirectional(2, 1, 1.0f, 1.2f, 1, 0); });
@@ -352,6 +363,49 @@ TEST_P(RenderTargetWays, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
     EXPECT_NEAR(rows[0], -0.5f, 1e-3f);
     EXPECT_NEAR(rows[1], 0.0f, 1e-3f);
     EXPECT_NEAR(rows[2], 0.5f, 1e-3f);
+    RenderTarget::setFramebuffersAllowed(true);
+}
+
+// The blur with framebuffer objects against GL's taps in the corner, on the
+// same texels: the very same texels for whole-pixel shifts, within a level of
+// rounding for shifts between pixels (a target that is not square, a step
+// that is not whole), and no primitive drawn.
+TEST_F(RenderTargetTest, BlurInFramebuffersGivesTheTexelsOfTheCorner) {
+    const struct {
+        int width, height, passes, radius;
+        float step, strength, dirX, dirY;
+        int largest; // difference allowed, in levels
+    } cases[] = {{128, 128, 3, 1, 1.0f, 1.2f, 1, 0, 0}, {128, 128, 3, 1, 1.0f, 1.2f, 0, 1, 0},
+                 {128, 128, 2, 2, 2.0f, 0.7f, 1, 0, 0}, {64, 128, 1, 1, 1.0f, 3.0f, 0, 1, 0},
+                 {256, 128, 2, 1, 1.0f, 1.2f, 0, 1, 1}, {128, 128, 2, 1, 1.5f, 1.0f, 1, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " step " << c.step
+                                        << " dir " << c.dirX << "," << c.dirY);
+        RenderTarget target(c.width, c.height);
+        std::vector<unsigned char> texels = distinctTexels(std::min(c.width, 128), c.height);
+        if (c.width > 128) // two copies side by side
+            for (int y = c.height - 1; y >= 0; --y) {
+                auto row = texels.begin() + static_cast<long>(y) * 128 * 4;
+                texels.insert(row + 128 * 4, row, row + 128 * 4);
+            }
+        // Some texels part transparent: the taps weigh by the texel's alpha.
+        for (size_t i = 3; i < texels.size(); i += 4 * 7)
+            texels[i] = static_cast<unsigned char>(i % 256);
+        auto blurred = [&](bool framebuffers) {
+            RenderTarget::setFramebuffersAllowed(framebuffers);
+            loadTexels(target, texels);
+            const auto drawn = captureFeedback([&] {
+                target.blurDirectional(c.passes, c.radius, c.step, c.strength, c.dirX, c.dirY);
+            });
+            EXPECT_EQ(drawn.empty(), framebuffers);
+            loadTexels(target, texels);
+            target.blurDirectional(c.passes, c.radius, c.step, c.strength, c.dirX, c.dirY);
+            return textureTexels(target);
+        };
+        const std::vector<unsigned char> inCorner = blurred(false);
+        EXPECT_LE(largestDifference(blurred(true), inCorner), c.largest);
+        RenderTarget::setFramebuffersAllowed(true);
+    }
 }
 
 TEST_P(RenderTargetWays, BlurWeightsTheTapsAndClearsToOpaqueBlack) {
@@ -415,13 +469,6 @@ void drawScreenPattern(const GLWrapper::Texture& pattern) {
     glVertex2f(-1, 1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
-}
-
-int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int largest = a.size() == b.size() ? 0 : 256;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        largest = std::max(largest, std::abs(a[i] - b[i]));
-    return largest;
 }
 
 } // namespace

@@ -147,8 +147,8 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
 
     const bool inFramebuffers = RenderTarget::usesFramebuffers();
     if (inFramebuffers) {
-        // The scene stays on screen as drawn: the glow is made in the
-        // targets' own framebuffers, from one scaled copy of the screen.
+        // The scene stays on screen as drawn: the glow is made from one
+        // scaled copy of the screen, off the frame buffer.
         glowTarget.captureScaledScreen();
         stepDone("screen scaled into the glow");
         glowTarget.blur(3, 1, 1.0f, glowStrength);

@@ -14,8 +14,8 @@
 // vertical passes weighing glowStrength each, then adds the glow over the
 // scene. With framebuffer objects (RenderTarget::usesFramebuffers()) the
 // model stays on screen as drawn and one scaled blit from the screen feeds the
-// glow, which is blurred in the target's own framebuffers; the buffer around
-// the screen is left as it was. Without them the model is captured into
+// glow, which is read back once, blurred on the CPU and uploaded again; the
+// buffer around the screen is left as it was. Without them the model is captured into
 // sceneTarget, copied down and blurred in the frame buffer's corner, then drawn
 // back there, and the whole colour buffer around the screen is cleared. The
 // two give the same picture but for rounding in the scaled copy. time (ms)

@@ -7,6 +7,8 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -66,6 +68,12 @@ bool glOffersFramebuffers() {
             return true;
     return false;
 }
+
+// A target's captured region within its texture, in texels.
+struct TexelRegion {
+    int width, height;       // the region
+    int texWidth, texHeight; // the texture
+};
 
 // A zero-filled texWidth x texHeight RGBA texture with linear filtering and
 // repeat wrapping, left bound: the part outside a captured region stays black
@@ -146,6 +154,116 @@ void drawTaps(int radius, double shift, float dirX, float dirY, float maxU, floa
     }
 }
 
+// x * y / 255 to the nearest whole number, for 8-bit colour values x and y:
+// a channel weighted by an alpha, as GL blends unsigned-byte colour.
+int weighByAlpha(int x, int y) {
+    const int product = x * y + 128;
+    return (product + (product >> 8)) >> 8;
+}
+
+// The RGBA texel value (0..255 each) at texel coordinates (u, v), texel
+// centres at whole numbers, filtered linearly with repeat wrapping over the
+// whole texture, whose part outside the region holds zeros.
+void sampleLinear(const std::vector<unsigned char>& region, const TexelRegion& size, double u,
+                  double v, int texel[4]) {
+    const double u0 = std::floor(u), v0 = std::floor(v);
+    const double fu = u - u0, fv = v - v0;
+    double sum[4] = {};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const double w = (i ? fu : 1.0 - fu) * (j ? fv : 1.0 - fv);
+            const int x =
+                ((static_cast<int>(u0) + i) % size.texWidth + size.texWidth) % size.texWidth;
+            const int y =
+                ((static_cast<int>(v0) + j) % size.texHeight + size.texHeight) % size.texHeight;
+            if (w == 0.0 || x >= size.width || y >= size.height)
+                continue;
+            const unsigned char* t = &region[(static_cast<std::size_t>(y) * size.width + x) * 4];
+            for (int c = 0; c < 4; ++c)
+                sum[c] += w * t[c];
+        }
+    for (int c = 0; c < 4; ++c)
+        texel[c] = static_cast<int>(std::lround(sum[c]));
+}
+
+// The blur's passes on the CPU, with the arithmetic of Mesa's llvmpipe drawing
+// them into an 8-bit RGBA framebuffer (another GL may round a level apart):
+// each pass starts from opaque black and adds every
+// tap's texels, each channel weighted by the texel's alpha times the tap
+// weight (GL_SRC_ALPHA, GL_ONE) and clamped at 255 after every tap. A tap
+// shifted by (sx, sy) pixels covers the pixels whose centres lie within the
+// shifted region and takes the texel under each centre; whole-pixel shifts,
+// the glow's, give exactly GL's values, others are filtered linearly as GL
+// does within a level of rounding. `unit` is the shift of one step in
+// normalised device units; texels holds the region, bottom row first.
+void blurTexels(std::vector<unsigned char>& texels, const TexelRegion& size, int passes, int radius,
+                double unit, float dirX, float dirY, float weight) {
+    // A tap's alpha for each texel alpha, rounded as GL converts the float
+    // fragment to 8 bits. GL clamps the current colour, and so the tap weight,
+    // to 0 .. 1.
+    const float tapWeight = std::clamp(weight, 0.0f, 1.0f);
+    int tapAlpha[256];
+    for (int a = 0; a < 256; ++a)
+        tapAlpha[a] =
+            static_cast<int>(std::lrint(static_cast<float>(a) / 255.0f * tapWeight * 255.0f));
+    // weighed[alpha * 256 + value]: weighByAlpha(value, alpha).
+    static const std::vector<unsigned char> weighed = [] {
+        std::vector<unsigned char> table(256 * 256);
+        for (int alpha = 0; alpha < 256; ++alpha)
+            for (int value = 0; value < 256; ++value)
+                table[alpha * 256 + value] = static_cast<unsigned char>(weighByAlpha(value, alpha));
+        return table;
+    }();
+    // Adds one sampled texel at `out`.
+    auto add = [&](unsigned char* out, const int texel[4]) {
+        const int alpha = tapAlpha[texel[3]];
+        const unsigned char* byAlpha = &weighed[static_cast<std::size_t>(alpha) * 256];
+        for (int c = 0; c < 3; ++c)
+            out[c] = static_cast<unsigned char>(std::min(255, out[c] + byAlpha[texel[c]]));
+        out[3] = static_cast<unsigned char>(std::min(255, out[3] + byAlpha[alpha]));
+    };
+    const int w = size.width, h = size.height;
+    std::vector<unsigned char> sum(texels.size());
+    for (int pass = 1; pass <= passes; ++pass) {
+        for (std::size_t i = 0; i < sum.size(); i += 4) {
+            sum[i] = sum[i + 1] = sum[i + 2] = 0;
+            sum[i + 3] = 255;
+        }
+        const double shift = pass * unit;
+        for (int tap = -radius; tap <= radius; ++tap) {
+            const double sx = dirX * (tap * shift) * w / 2.0;
+            const double sy = dirY * (tap * shift) * h / 2.0;
+            if (sx == std::floor(sx) && sy == std::floor(sy)) {
+                // Whole pixels: the covered pixels take texels at their own
+                // centres, unfiltered.
+                const int dx = static_cast<int>(sx), dy = static_cast<int>(sy);
+                for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y)
+                    for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x) {
+                        const unsigned char* t =
+                            &texels[(static_cast<std::size_t>(y - dy) * w + (x - dx)) * 4];
+                        const int texel[4] = {t[0], t[1], t[2], t[3]};
+                        add(&sum[(static_cast<std::size_t>(y) * w + x) * 4], texel);
+                    }
+                continue;
+            }
+            for (int y = 0; y < h; ++y) {
+                const double cy = y + 0.5 - sy;
+                if (cy < 0.0 || cy >= h)
+                    continue;
+                for (int x = 0; x < w; ++x) {
+                    const double cx = x + 0.5 - sx;
+                    if (cx < 0.0 || cx >= w)
+                        continue;
+                    int texel[4];
+                    sampleLinear(texels, size, cx - 0.5, cy - 0.5, texel);
+                    add(&sum[(static_cast<std::size_t>(y) * w + x) * 4], texel);
+                }
+            }
+        }
+        texels.swap(sum);
+    }
+}
+
 } // namespace
 
 RenderTarget::RenderTarget(int width, int height) {
@@ -201,7 +319,7 @@ void RenderTarget::beginCapture() {
     const platform::PictureRect rect = screen();
     if (followsScreen && (rect.width != width || rect.height != height)) {
         // The texture of the old size is not kept.
-        releaseFramebuffers();
+        releaseFramebuffer();
         glDeleteTextures(1, &glName);
         create(rect.width, rect.height);
     }
@@ -214,14 +332,10 @@ unsigned RenderTarget::ownFramebuffer() {
     return framebuffer;
 }
 
-void RenderTarget::releaseFramebuffers() {
+void RenderTarget::releaseFramebuffer() {
     if (framebuffer)
         glDeleteFramebuffers(1, &framebuffer);
-    if (spareFramebuffer)
-        glDeleteFramebuffers(1, &spareFramebuffer);
-    if (spareName)
-        glDeleteTextures(1, &spareName);
-    framebuffer = spareFramebuffer = spareName = 0;
+    framebuffer = 0;
 }
 
 void RenderTarget::copyFromFrameBuffer(const platform::PictureRect& corner) const {
@@ -337,7 +451,7 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
     if (passes > 0) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         if (usesFramebuffers())
-            blurPassesInFramebuffers(passes, radius, unit, dirX, dirY);
+            blurPassesOnCpu(passes, radius, unit, dirX, dirY, weight);
         else
             blurPassesInCorner(passes, radius, unit, dirX, dirY);
     }
@@ -349,34 +463,15 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
     glEnable(GL_DEPTH_TEST);
 }
 
-void RenderTarget::blurPassesInFramebuffers(int passes, int radius, float unit, float dirX,
-                                            float dirY) {
-    {
-        const FramebufferWork work;
-        ownFramebuffer();
-        if (!spareName) {
-            spareName = makeTexture(texWidth, texHeight);
-            spareFramebuffer = makeFramebuffer(spareName);
-        }
-        glViewport(0, 0, width, height);
-        // Held to the captured region, as the copies are: the rest of both
-        // textures keeps its zeros, which the edge texels' filtering reaches.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, width, height);
-        for (int pass = 1; pass <= passes; ++pass) {
-            // Each pass reads the last one's texture and draws into the other.
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, spareFramebuffer);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glBindTexture(GL_TEXTURE_2D, glName);
-            // The taps spread further with every pass.
-            drawTaps(radius, pass * static_cast<double>(unit), dirX, dirY, maxU, maxV);
-            std::swap(glName, spareName);
-            std::swap(framebuffer, spareFramebuffer);
-        }
-        glDisable(GL_SCISSOR_TEST);
-    }
+void RenderTarget::blurPassesOnCpu(int passes, int radius, float unit, float dirX, float dirY,
+                                   float weight) {
+    ownFramebuffer();
+    std::vector<unsigned char> texels = readBack();
+    blurTexels(texels, {width, height, texWidth, texHeight}, passes, radius, unit, dirX, dirY,
+               weight);
     glBindTexture(GL_TEXTURE_2D, glName);
-    setViewport(screen());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
 }
 
 void RenderTarget::blurPassesInCorner(int passes, int radius, float unit, float dirX, float dirY) {

@@ -8,7 +8,7 @@
 
 // A scene is drawn into the frame buffer with the viewport narrowed to the
 // target's size, then copied into the texture. Copies between targets and
-// blurs run in one of two ways (see usesFramebuffers()): in framebuffer
+// blurs run in one of two ways (see usesFramebuffers()): through framebuffer
 // objects of the targets' own, leaving the frame buffer as it was, or, on a GL
 // without them, in the frame buffer's corner, which they overwrite. The two
 // give the same texels but for rounding in the scaled copy. Every capture,
@@ -74,9 +74,12 @@ class RenderTarget {
     // 2 * radius + 1 copies shifted along (dirX, dirY) by multiples of
     // pass * step pixels (measured on the width for both directions), each with
     // weight strength / (2 * radius + 1), then takes that as the texture. With
-    // framebuffer objects a pass draws into a second texture of the target's,
-    // which then becomes glName; without, it clears the whole colour buffer,
-    // draws in its corner and copies that into the texture. Leaves blending and
+    // framebuffer objects the texels are read back once, blurred on the CPU
+    // with GL's 8-bit arithmetic (the same texels for whole-pixel shifts, as
+    // the glow's are; within a level of rounding between pixels) and uploaded
+    // again: one wait for GL instead of one per pass. Without, each pass clears
+    // the whole colour buffer, draws its taps in the corner and copies that
+    // into the texture. Leaves blending and
     // texturing off, the colour opaque white, the clear colour opaque black and
     // depth testing on. The scissor test must be off, or its box must hold the
     // corner (without framebuffer objects).
@@ -96,8 +99,8 @@ class RenderTarget {
     // them until something else draws there.
     std::vector<unsigned char> readBack() const;
 
-    unsigned glName = 0; // the texture drawn; a blur with framebuffer objects swaps it
-    int width = 0;       // captured region in pixels
+    unsigned glName = 0;
+    int width = 0; // captured region in pixels
     int height = 0;
     int texWidth = 0; // texture size, powers of two (see textureSizeFor)
     int texHeight = 0;
@@ -111,12 +114,11 @@ class RenderTarget {
     void copyFromFrameBuffer(const platform::PictureRect& corner) const;
     // The framebuffer object on glName, made on first use.
     unsigned ownFramebuffer();
-    // Deletes the framebuffer objects and the blur's second texture.
-    void releaseFramebuffers();
-    void blurPassesInFramebuffers(int passes, int radius, float unit, float dirX, float dirY);
+    void releaseFramebuffer();
+    // The passes of blurDirectional, each tap of weight `weight` shifted by
+    // multiples of `unit` (normalised device units).
+    void blurPassesOnCpu(int passes, int radius, float unit, float dirX, float dirY, float weight);
     void blurPassesInCorner(int passes, int radius, float unit, float dirX, float dirY);
 
-    unsigned framebuffer = 0;      // on glName; 0 until first used
-    unsigned spareName = 0;        // the blur's second texture, of glName's size
-    unsigned spareFramebuffer = 0; // on spareName
+    unsigned framebuffer = 0; // on glName; 0 until first used
 };
