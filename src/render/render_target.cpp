@@ -422,6 +422,8 @@ void RenderTarget::captureScaledScreen() {
 }
 
 std::vector<unsigned char> RenderTarget::readBack() const {
+    if (width <= 0 || height <= 0)
+        return {};
     std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4);
     if (framebuffer && usesFramebuffers()) {
         const FramebufferWork work;
@@ -467,6 +469,8 @@ void RenderTarget::blurPassesOnCpu(int passes, int radius, float unit, float dir
                                    float weight) {
     ownFramebuffer();
     std::vector<unsigned char> texels = readBack();
+    if (texels.empty())
+        return;
     blurTexels(texels, {width, height, texWidth, texHeight}, passes, radius, unit, dirX, dirY,
                weight);
     glBindTexture(GL_TEXTURE_2D, glName);

@@ -96,7 +96,7 @@ class RenderTarget {
     // The captured region's texels, RGBA bytes, bottom row first, as the last
     // capture, copy into this target or blur left them: from its framebuffer
     // object, or without one from the frame buffer's corner, where those leave
-    // them until something else draws there.
+    // them until something else draws there. Empty for a target of no pixels.
     std::vector<unsigned char> readBack() const;
 
     unsigned glName = 0;
