@@ -490,6 +490,11 @@ TEST_F(RenderTargetTest, FramebuffersGiveTheTexelsOfTheCorner) {
     const std::vector<unsigned char> copiedInCorner = textureTexels(glow);
     glow.blur(3, 1, 1.0f, 1.2f);
     const std::vector<unsigned char> blurredInCorner = textureTexels(glow);
+    // The copies are modulated by the current colour.
+    glColor4f(0.8f, 0.5f, 0.3f, 0.9f);
+    scene.copyTo(glow);
+    const std::vector<unsigned char> tintedInCorner = textureTexels(glow);
+    glColor4f(1, 1, 1, 1);
     RenderTarget::setFramebuffersAllowed(true);
 
     // The caller's framebuffer, bound for drawing and reading.
@@ -516,6 +521,10 @@ TEST_F(RenderTargetTest, FramebuffersGiveTheTexelsOfTheCorner) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
 
+    glColor4f(0.8f, 0.5f, 0.3f, 0.9f);
+    glow.captureScaledScreen();
+    EXPECT_LE(largestDifference(textureTexels(glow), tintedInCorner), 1);
+    glColor4f(1, 1, 1, 1);
     glow.captureScaledScreen();
     expectViewport(800, 600);
     EXPECT_LE(largestDifference(textureTexels(glow), copiedInCorner), 1);

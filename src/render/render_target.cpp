@@ -402,6 +402,7 @@ void RenderTarget::copyTo(RenderTarget& other) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.ownFramebuffer());
         glBlitFramebuffer(0, 0, width, height, 0, 0, other.width, other.height, GL_COLOR_BUFFER_BIT,
                           GL_LINEAR);
+        other.modulateByCurrentColour();
     } else {
         glViewport(rect.x, rect.y, other.width, other.height);
         drawScreenQuad(0.0f, 0.0f, 0.0f, 0.0f);
@@ -417,8 +418,26 @@ void RenderTarget::captureScaledScreen() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ownFramebuffer());
         glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0, width,
                           height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        modulateByCurrentColour();
     }
     setViewport(rect);
+}
+
+void RenderTarget::modulateByCurrentColour() {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    if (colour[0] == 1.0f && colour[1] == 1.0f && colour[2] == 1.0f && colour[3] == 1.0f)
+        return;
+    std::vector<unsigned char> texels = readBack();
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        // As GL modulates a texel by the colour, which it clamps to 0 .. 1.
+        const float c = std::clamp(colour[i % 4], 0.0f, 1.0f);
+        texels[i] = static_cast<unsigned char>(
+            std::lrint(static_cast<float>(texels[i]) / 255.0f * c * 255.0f));
+    }
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
 }
 
 std::vector<unsigned char> RenderTarget::readBack() const {

@@ -60,12 +60,14 @@ class RenderTarget {
     void drawAdditive(float r, float g, float b, float a);
 
     // This target's captured region scaled with linear filtering into other's
-    // size. With framebuffer objects one blit between the two; without, a quad
-    // drawn at the picture's lower-left corner of the frame buffer (modulated
-    // by the current colour) and captured there. Leaves blending off.
+    // size, modulated by the current colour. With framebuffer objects one blit
+    // between the two; without, a quad drawn at the picture's lower-left
+    // corner of the frame buffer and captured there. Leaves blending off.
     void copyTo(RenderTarget& other);
     // The screen's region of the frame buffer (screen()) scaled with linear
-    // filtering into this target in one blit: what endCapture of a target of
+    // filtering into this target in one blit, modulated by the current colour
+    // (a read-back and an upload more, where it is not opaque white): what
+    // endCapture of a target of
     // the screen's size and its copyTo this target give, without the copy of
     // the screen. Needs framebuffer objects (usesFramebuffers()).
     void captureScaledScreen();
@@ -115,6 +117,9 @@ class RenderTarget {
     // The framebuffer object on glName, made on first use.
     unsigned ownFramebuffer();
     void releaseFramebuffer();
+    // The copy's texels times the current colour, as the corner's copy quad
+    // is modulated by it; nothing to do for opaque white, the usual colour.
+    void modulateByCurrentColour();
     // The passes of blurDirectional, each tap of weight `weight` shifted by
     // multiples of `unit` (normalised device units).
     void blurPassesOnCpu(int passes, int radius, float unit, float dirX, float dirY, float weight);
