@@ -1,11 +1,17 @@
 // RenderTarget: frame-buffer capture into textures, scaled copies and the
 // shifted-tap blur behind the model scene's glow.
+#define GL_GLEXT_PROTOTYPES 1
 #include "render/render_target.h"
 
 #include "render/picture.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +46,224 @@ void setViewport(const platform::PictureRect& rect) {
     glViewport(rect.x, rect.y, rect.width, rect.height);
 }
 
+// Module state: whether the GL offers framebuffer objects (asked of the first
+// context that needs to know), and whether targets may use them.
+enum class FramebufferSupport { unasked, offered, missing };
+FramebufferSupport framebufferSupport = FramebufferSupport::unasked;
+bool framebuffersAllowed = true;
+
+// OpenGL 3.0 or later ("4.5 (Compatibility Profile) Mesa ...", "OpenGL ES
+// 3.0 ..."), or the extension by its whole name in the list.
+bool glOffersFramebuffers() {
+    if (const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) {
+        const char* digit = std::strpbrk(version, "0123456789");
+        if (digit && (digit[0] >= '3' || (digit[1] >= '0' && digit[1] <= '9')))
+            return true;
+    }
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* name = "GL_ARB_framebuffer_object";
+    const std::size_t length = std::strlen(name);
+    for (const char* at = extensions; at && (at = std::strstr(at, name)); at += length)
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+// A target's captured region within its texture, in texels.
+struct TexelRegion {
+    int width, height;       // the region
+    int texWidth, texHeight; // the texture
+};
+
+// A zero-filled texWidth x texHeight RGBA texture with linear filtering and
+// repeat wrapping, left bound: the part outside a captured region stays black
+// and transparent.
+GLuint makeTexture(int texWidth, int texHeight) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    {
+        // The buffer lives only for the upload.
+        const std::vector<unsigned char> zeros(static_cast<std::size_t>(texWidth) * texHeight * 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     zeros.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return name;
+}
+
+GLuint makeFramebuffer(GLuint texture) {
+    GLint savedDraw = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedDraw);
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedDraw));
+    return name;
+}
+
+// While it lives, the work of a target's framebuffer objects: the scissor test
+// off (it holds blits and clears too); afterwards the caller's framebuffers
+// for drawing and reading and its scissor test as they were.
+class FramebufferWork {
+  public:
+    FramebufferWork() {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        scissored = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ~FramebufferWork() {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        if (scissored)
+            glEnable(GL_SCISSOR_TEST);
+    }
+    FramebufferWork(const FramebufferWork&) = delete;
+    FramebufferWork& operator=(const FramebufferWork&) = delete;
+
+  private:
+    GLint draw = 0;
+    GLint read = 0;
+    GLboolean scissored = GL_FALSE;
+};
+
+// One blur pass's taps of the bound texture over the viewport: 2 * radius + 1
+// quads, each shifted by a whole multiple of `shift` (normalised device units,
+// held in double precision) along (dirX, dirY). The texture fills texture
+// coordinates 0 .. (maxU, maxV).
+void drawTaps(int radius, double shift, float dirX, float dirY, float maxU, float maxV) {
+    for (int tap = -radius; tap <= radius; ++tap) {
+        const double offset = tap * shift;
+        const double ox = dirX * offset;
+        const double oy = dirY * offset;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3d(ox - 1.0, oy - 1.0, 0.0);
+        glTexCoord2f(maxU, 0.0f);
+        glVertex3d(ox + 1.0, oy - 1.0, 0.0);
+        glTexCoord2f(maxU, maxV);
+        glVertex3d(ox + 1.0, oy + 1.0, 0.0);
+        glTexCoord2f(0.0f, maxV);
+        glVertex3d(ox - 1.0, oy + 1.0, 0.0);
+        glEnd();
+    }
+}
+
+// x * y / 255 to the nearest whole number, for 8-bit colour values x and y:
+// a channel weighted by an alpha, as GL blends unsigned-byte colour.
+int weighByAlpha(int x, int y) {
+    const int product = x * y + 128;
+    return (product + (product >> 8)) >> 8;
+}
+
+// The RGBA texel value (0..255 each) at texel coordinates (u, v), texel
+// centres at whole numbers, filtered linearly with repeat wrapping over the
+// whole texture, whose part outside the region holds zeros.
+void sampleLinear(const std::vector<unsigned char>& region, const TexelRegion& size, double u,
+                  double v, int texel[4]) {
+    const double u0 = std::floor(u), v0 = std::floor(v);
+    const double fu = u - u0, fv = v - v0;
+    double sum[4] = {};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            const double w = (i ? fu : 1.0 - fu) * (j ? fv : 1.0 - fv);
+            const int x =
+                ((static_cast<int>(u0) + i) % size.texWidth + size.texWidth) % size.texWidth;
+            const int y =
+                ((static_cast<int>(v0) + j) % size.texHeight + size.texHeight) % size.texHeight;
+            if (w == 0.0 || x >= size.width || y >= size.height)
+                continue;
+            const unsigned char* t = &region[(static_cast<std::size_t>(y) * size.width + x) * 4];
+            for (int c = 0; c < 4; ++c)
+                sum[c] += w * t[c];
+        }
+    for (int c = 0; c < 4; ++c)
+        texel[c] = static_cast<int>(std::lround(sum[c]));
+}
+
+// The blur's passes on the CPU, with the arithmetic of Mesa's llvmpipe drawing
+// them into an 8-bit RGBA framebuffer (another GL may round a level apart):
+// each pass starts from opaque black and adds every
+// tap's texels, each channel weighted by the texel's alpha times the tap
+// weight (GL_SRC_ALPHA, GL_ONE) and clamped at 255 after every tap. A tap
+// shifted by (sx, sy) pixels covers the pixels whose centres lie within the
+// shifted region and takes the texel under each centre; whole-pixel shifts,
+// the glow's, give exactly GL's values, others are filtered linearly as GL
+// does within a level of rounding. `unit` is the shift of one step in
+// normalised device units; texels holds the region, bottom row first.
+void blurTexels(std::vector<unsigned char>& texels, const TexelRegion& size, int passes, int radius,
+                double unit, float dirX, float dirY, float weight) {
+    // A tap's alpha for each texel alpha, rounded as GL converts the float
+    // fragment to 8 bits. GL clamps the current colour, and so the tap weight,
+    // to 0 .. 1.
+    const float tapWeight = std::clamp(weight, 0.0f, 1.0f);
+    int tapAlpha[256];
+    for (int a = 0; a < 256; ++a)
+        tapAlpha[a] =
+            static_cast<int>(std::lrint(static_cast<float>(a) / 255.0f * tapWeight * 255.0f));
+    // weighed[alpha * 256 + value]: weighByAlpha(value, alpha).
+    static const std::vector<unsigned char> weighed = [] {
+        std::vector<unsigned char> table(256 * 256);
+        for (int alpha = 0; alpha < 256; ++alpha)
+            for (int value = 0; value < 256; ++value)
+                table[alpha * 256 + value] = static_cast<unsigned char>(weighByAlpha(value, alpha));
+        return table;
+    }();
+    // Adds one sampled texel at `out`.
+    auto add = [&](unsigned char* out, const int texel[4]) {
+        const int alpha = tapAlpha[texel[3]];
+        const unsigned char* byAlpha = &weighed[static_cast<std::size_t>(alpha) * 256];
+        for (int c = 0; c < 3; ++c)
+            out[c] = static_cast<unsigned char>(std::min(255, out[c] + byAlpha[texel[c]]));
+        out[3] = static_cast<unsigned char>(std::min(255, out[3] + byAlpha[alpha]));
+    };
+    const int w = size.width, h = size.height;
+    std::vector<unsigned char> sum(texels.size());
+    for (int pass = 1; pass <= passes; ++pass) {
+        for (std::size_t i = 0; i < sum.size(); i += 4) {
+            sum[i] = sum[i + 1] = sum[i + 2] = 0;
+            sum[i + 3] = 255;
+        }
+        const double shift = pass * unit;
+        for (int tap = -radius; tap <= radius; ++tap) {
+            const double sx = dirX * (tap * shift) * w / 2.0;
+            const double sy = dirY * (tap * shift) * h / 2.0;
+            if (sx == std::floor(sx) && sy == std::floor(sy)) {
+                // Whole pixels: the covered pixels take texels at their own
+                // centres, unfiltered.
+                const int dx = static_cast<int>(sx), dy = static_cast<int>(sy);
+                for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y)
+                    for (int x = std::max(0, dx); x < std::min(w, w + dx); ++x) {
+                        const unsigned char* t =
+                            &texels[(static_cast<std::size_t>(y - dy) * w + (x - dx)) * 4];
+                        const int texel[4] = {t[0], t[1], t[2], t[3]};
+                        add(&sum[(static_cast<std::size_t>(y) * w + x) * 4], texel);
+                    }
+                continue;
+            }
+            for (int y = 0; y < h; ++y) {
+                const double cy = y + 0.5 - sy;
+                if (cy < 0.0 || cy >= h)
+                    continue;
+                for (int x = 0; x < w; ++x) {
+                    const double cx = x + 0.5 - sx;
+                    if (cx < 0.0 || cx >= w)
+                        continue;
+                    int texel[4];
+                    sampleLinear(texels, size, cx - 0.5, cy - 0.5, texel);
+                    add(&sum[(static_cast<std::size_t>(y) * w + x) * 4], texel);
+                }
+            }
+        }
+        texels.swap(sum);
+    }
+}
+
 } // namespace
 
 RenderTarget::RenderTarget(int width, int height) {
@@ -59,6 +283,17 @@ platform::PictureRect RenderTarget::screen() {
             scaledPixels(screenDesignHeight)};
 }
 
+bool RenderTarget::usesFramebuffers() {
+    if (framebufferSupport == FramebufferSupport::unasked)
+        framebufferSupport =
+            glOffersFramebuffers() ? FramebufferSupport::offered : FramebufferSupport::missing;
+    return framebuffersAllowed && framebufferSupport == FramebufferSupport::offered;
+}
+
+void RenderTarget::setFramebuffersAllowed(bool allowed) {
+    framebuffersAllowed = allowed;
+}
+
 int RenderTarget::textureSizeFor(int size) {
     for (int k = 1; k <= 31; ++k) {
         // 1 << 31 wraps to a negative value, which no positive size fits.
@@ -75,19 +310,7 @@ void RenderTarget::create(int width, int height) {
     this->height = height;
     texHeight = textureSizeFor(height);
 
-    glGenTextures(1, &glName);
-    glBindTexture(GL_TEXTURE_2D, glName);
-    {
-        // Zeros for the whole texture: the part outside the captured region
-        // stays black and transparent. The buffer lives only for the upload.
-        const std::vector<unsigned char> zeros(static_cast<std::size_t>(texWidth) * texHeight * 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     zeros.data());
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glName = makeTexture(texWidth, texHeight);
     maxU = static_cast<float>(static_cast<double>(width) / texWidth);
     maxV = static_cast<float>(static_cast<double>(height) / texHeight);
 }
@@ -96,10 +319,23 @@ void RenderTarget::beginCapture() {
     const platform::PictureRect rect = screen();
     if (followsScreen && (rect.width != width || rect.height != height)) {
         // The texture of the old size is not kept.
+        releaseFramebuffer();
         glDeleteTextures(1, &glName);
         create(rect.width, rect.height);
     }
     glViewport(rect.x, rect.y, width, height);
+}
+
+unsigned RenderTarget::ownFramebuffer() {
+    if (!framebuffer)
+        framebuffer = makeFramebuffer(glName);
+    return framebuffer;
+}
+
+void RenderTarget::releaseFramebuffer() {
+    if (framebuffer)
+        glDeleteFramebuffers(1, &framebuffer);
+    framebuffer = 0;
 }
 
 void RenderTarget::copyFromFrameBuffer(const platform::PictureRect& corner) const {
@@ -159,11 +395,64 @@ void RenderTarget::drawAdditive(float r, float g, float b, float a) {
 
 void RenderTarget::copyTo(RenderTarget& other) {
     const platform::PictureRect rect = screen();
-    glViewport(rect.x, rect.y, other.width, other.height);
     glDisable(GL_BLEND);
-    drawScreenQuad(0.0f, 0.0f, 0.0f, 0.0f);
-    other.copyFromFrameBuffer(rect);
+    if (usesFramebuffers()) {
+        const FramebufferWork work;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other.ownFramebuffer());
+        glBlitFramebuffer(0, 0, width, height, 0, 0, other.width, other.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        other.modulateByCurrentColour();
+    } else {
+        glViewport(rect.x, rect.y, other.width, other.height);
+        drawScreenQuad(0.0f, 0.0f, 0.0f, 0.0f);
+        other.copyFromFrameBuffer(rect);
+    }
     setViewport(rect);
+}
+
+void RenderTarget::captureScaledScreen() {
+    const platform::PictureRect rect = screen();
+    {
+        const FramebufferWork work;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ownFramebuffer());
+        glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0, width,
+                          height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        modulateByCurrentColour();
+    }
+    setViewport(rect);
+}
+
+void RenderTarget::modulateByCurrentColour() {
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    if (colour[0] == 1.0f && colour[1] == 1.0f && colour[2] == 1.0f && colour[3] == 1.0f)
+        return;
+    std::vector<unsigned char> texels = readBack();
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        // As GL modulates a texel by the colour, which it clamps to 0 .. 1.
+        const float c = std::clamp(colour[i % 4], 0.0f, 1.0f);
+        texels[i] = static_cast<unsigned char>(
+            std::lrint(static_cast<float>(texels[i]) / 255.0f * c * 255.0f));
+    }
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
+}
+
+std::vector<unsigned char> RenderTarget::readBack() const {
+    if (width <= 0 || height <= 0)
+        return {};
+    std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4);
+    if (framebuffer && usesFramebuffers()) {
+        const FramebufferWork work;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    } else {
+        const platform::PictureRect rect = screen();
+        glReadPixels(rect.x, rect.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    return texels;
 }
 
 void RenderTarget::blurDirectional(int passes, int radius, float step, float strength, float dirX,
@@ -180,30 +469,12 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
 
     // `step` pixels in normalised device units, on the width for both axes.
     const float unit = (step + step) / static_cast<float>(width);
-    const platform::PictureRect rect = screen();
-    for (int pass = 1; pass <= passes; ++pass) {
-        glViewport(rect.x, rect.y, width, height);
+    if (passes > 0) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        // The taps spread further with every pass.
-        const double shift = pass * static_cast<double>(unit);
-        for (int tap = -radius; tap <= radius; ++tap) {
-            const double offset = tap * shift;
-            const double ox = dirX * offset;
-            const double oy = dirY * offset;
-            glBegin(GL_QUADS);
-            glTexCoord2f(0.0f, 0.0f);
-            glVertex3d(ox - 1.0, oy - 1.0, 0.0);
-            glTexCoord2f(maxU, 0.0f);
-            glVertex3d(ox + 1.0, oy - 1.0, 0.0);
-            glTexCoord2f(maxU, maxV);
-            glVertex3d(ox + 1.0, oy + 1.0, 0.0);
-            glTexCoord2f(0.0f, maxV);
-            glVertex3d(ox - 1.0, oy + 1.0, 0.0);
-            glEnd();
-        }
-        copyFromFrameBuffer(rect);
-        setViewport(rect);
+        if (usesFramebuffers())
+            blurPassesOnCpu(passes, radius, unit, dirX, dirY, weight);
+        else
+            blurPassesInCorner(passes, radius, unit, dirX, dirY);
     }
 
     glDisable(GL_BLEND);
@@ -211,6 +482,31 @@ void RenderTarget::blurDirectional(int passes, int radius, float step, float str
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     popMatrices();
     glEnable(GL_DEPTH_TEST);
+}
+
+void RenderTarget::blurPassesOnCpu(int passes, int radius, float unit, float dirX, float dirY,
+                                   float weight) {
+    ownFramebuffer();
+    std::vector<unsigned char> texels = readBack();
+    if (texels.empty())
+        return;
+    blurTexels(texels, {width, height, texWidth, texHeight}, passes, radius, unit, dirX, dirY,
+               weight);
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    texels.data());
+}
+
+void RenderTarget::blurPassesInCorner(int passes, int radius, float unit, float dirX, float dirY) {
+    const platform::PictureRect rect = screen();
+    for (int pass = 1; pass <= passes; ++pass) {
+        glViewport(rect.x, rect.y, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // The taps spread further with every pass.
+        drawTaps(radius, pass * static_cast<double>(unit), dirX, dirY, maxU, maxV);
+        copyFromFrameBuffer(rect);
+        setViewport(rect);
+    }
 }
 
 void RenderTarget::blur(int passes, int radius, float step, float strength) {

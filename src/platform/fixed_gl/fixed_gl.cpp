@@ -5,7 +5,7 @@
 
 #include "platform/fixed_gl/matrix4.h"
 
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -57,6 +57,7 @@ constexpr GLbitfield scissorBit = 0x00080000;
 constexpr GLbitfield clientPixelStoreBit = 0x00000001;
 constexpr GLbitfield clientVertexArrayBit = 0x00000002;
 constexpr GLenum generateMipmap = 0x8191;
+constexpr GLenum currentColour = 0x0B00;
 } // namespace gl11
 
 constexpr std::size_t matrixStackDepth = 32;
@@ -879,6 +880,30 @@ void getIntegers(unsigned pname, int* values) {
     glGetIntegerv(pname, values);
 }
 
+void getFloats(unsigned pname, float* values) {
+    if (pname == gl11::currentColour) {
+        std::copy(layer.server.colour, layer.server.colour + 4, values);
+        return;
+    }
+    glGetFloatv(pname, values);
+}
+
+bool isEnabled(unsigned cap) {
+    const ServerState& s = layer.server;
+    switch (cap) {
+    case GL_TEXTURE_2D:
+        return s.texture2D;
+    case gl11::textureGenS:
+        return s.textureGenS;
+    case gl11::textureGenT:
+        return s.textureGenT;
+    case gl11::normalize:
+        return s.normalize;
+    default:
+        return glIsEnabled(cap) == GL_TRUE;
+    }
+}
+
 const unsigned char* getString(unsigned name) {
     return glGetString(name);
 }
@@ -983,9 +1008,36 @@ void texImage2D(unsigned target, int level, int internalFormat, int width, int h
     }
 }
 
+void texSubImage2D(unsigned target, int level, int xOffset, int yOffset, int width, int height,
+                   unsigned format, unsigned type, const void* pixels) {
+    glTexSubImage2D(target, level, xOffset, yOffset, width, height, format, type, pixels);
+}
+
 void copyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y,
                        int width, int height) {
     glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+}
+
+void genFramebuffers(int count, unsigned* names) {
+    glGenFramebuffers(count, names);
+}
+
+void deleteFramebuffers(int count, const unsigned* names) {
+    glDeleteFramebuffers(count, names);
+}
+
+void bindFramebuffer(unsigned target, unsigned name) {
+    glBindFramebuffer(target, name);
+}
+
+void framebufferTexture2D(unsigned target, unsigned attachment, unsigned textureTarget,
+                          unsigned texture, int level) {
+    glFramebufferTexture2D(target, attachment, textureTarget, esTextureName(texture), level);
+}
+
+void blitFramebuffer(int x0, int y0, int x1, int y1, int toX0, int toY0, int toX1, int toY1,
+                     unsigned mask, unsigned filter) {
+    glBlitFramebuffer(x0, y0, x1, y1, toX0, toY0, toX1, toY1, mask, filter);
 }
 
 void readPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {

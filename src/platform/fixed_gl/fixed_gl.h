@@ -91,6 +91,8 @@ void pushClientAttrib(unsigned mask);
 void popClientAttrib();
 void pixelStore(unsigned pname, int value);
 void getIntegers(unsigned pname, int* values);
+void getFloats(unsigned pname, float* values);
+bool isEnabled(unsigned cap);
 const unsigned char* getString(unsigned name);
 unsigned getError();
 void flush();
@@ -103,11 +105,23 @@ void bindTexture(unsigned target, unsigned name);
 void texParameter(unsigned target, unsigned pname, int value);
 void texImage2D(unsigned target, int level, int internalFormat, int width, int height, int border,
                 unsigned format, unsigned type, const void* pixels);
+void texSubImage2D(unsigned target, int level, int xOffset, int yOffset, int width, int height,
+                   unsigned format, unsigned type, const void* pixels);
 void copyTexSubImage2D(unsigned target, int level, int xOffset, int yOffset, int x, int y,
                        int width, int height);
 void readPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels);
 // GLU's mipmap builder: returns 0, or GLU_INVALID_VALUE / GLU_INVALID_ENUM.
 int build2DMipmaps(unsigned target, int components, int width, int height, unsigned format,
                    unsigned type, const void* pixels);
+
+// Framebuffer objects, as OpenGL ES 3 has them (WebGL 1 offers none: the
+// show asks the version first). Texture names are the layer's.
+void genFramebuffers(int count, unsigned* names);
+void deleteFramebuffers(int count, const unsigned* names);
+void bindFramebuffer(unsigned target, unsigned name);
+void framebufferTexture2D(unsigned target, unsigned attachment, unsigned textureTarget,
+                          unsigned texture, int level);
+void blitFramebuffer(int x0, int y0, int x1, int y1, int toX0, int toY0, int toX1, int toY1,
+                     unsigned mask, unsigned filter);
 
 } // namespace fixedGl

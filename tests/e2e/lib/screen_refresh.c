@@ -4,7 +4,8 @@
    second alone on llvmpipe) and takes them from every test beside it; a
    viewer's screen, or the Wayland compositor of the tests, holds the next
    swap until its next refresh. The show itself is unchanged: its loop still
-   draws the next frame as soon as the swap returns. */
+   draws the next frame as soon as the swap returns. bench/frame_times reads
+   the refreshes that frames missed through screen_refresh_missed(). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <time.h>
@@ -12,6 +13,13 @@
 #define REFRESH_NS 16666667LL /* 1/60 s */
 
 static long long next_refresh; /* ns on CLOCK_MONOTONIC; 0 before the first swap */
+static long long missed;       /* refreshes that passed with no new frame */
+
+/* Refreshes missed since the first swap: a frame whose swap came after the
+   refresh it was due for missed that one and every one that passed since. */
+long long screen_refresh_missed(void) {
+    return missed;
+}
 
 void SDL_GL_SwapWindow(void* window) {
     static void (*swap)(void*);
@@ -27,6 +35,8 @@ void SDL_GL_SwapWindow(void* window) {
         struct timespec at = {next_refresh / 1000000000LL, next_refresh % 1000000000LL};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, NULL);
     } else {
+        if (next_refresh > 0)
+            missed += 1 + (now_ns - next_refresh) / REFRESH_NS;
         next_refresh = now_ns;
     }
     next_refresh += REFRESH_NS;

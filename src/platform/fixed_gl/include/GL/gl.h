@@ -76,6 +76,7 @@ typedef double GLclampd;
 #define GL_VENDOR 0x1F00
 #define GL_RENDERER 0x1F01
 #define GL_VERSION 0x1F02
+#define GL_CURRENT_COLOR 0x0B00
 #define GL_EXTENSIONS 0x1F03
 
 #define GL_UNSIGNED_BYTE 0x1401
@@ -245,6 +246,12 @@ inline void glPixelStorei(GLenum pname, GLint value) {
 inline void glGetIntegerv(GLenum pname, GLint* values) {
     fixedGl::getIntegers(pname, values);
 }
+inline void glGetFloatv(GLenum pname, GLfloat* values) {
+    fixedGl::getFloats(pname, values);
+}
+inline GLboolean glIsEnabled(GLenum cap) {
+    return fixedGl::isEnabled(cap) ? GL_TRUE : GL_FALSE;
+}
 inline const GLubyte* glGetString(GLenum name) {
     return fixedGl::getString(name);
 }
@@ -274,6 +281,10 @@ inline void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsiz
                          GLsizei height, GLint border, GLenum format, GLenum type,
                          const GLvoid* pixels) {
     fixedGl::texImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+inline void glTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width,
+                            GLsizei height, GLenum format, GLenum type, const GLvoid* pixels) {
+    fixedGl::texSubImage2D(target, level, xOffset, yOffset, width, height, format, type, pixels);
 }
 inline void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x,
                                 GLint y, GLsizei width, GLsizei height) {
