@@ -12,7 +12,8 @@ target_include_directories(fixed_gl
   INTERFACE ${CMAKE_CURRENT_LIST_DIR}/include)
 if(NOT EMSCRIPTEN)
   pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
-  target_link_libraries(fixed_gl PUBLIC PkgConfig::GLESV2)
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+  target_link_libraries(fixed_gl PUBLIC PkgConfig::GLESV2 PkgConfig::EGL)
 endif()
 
 # The show's core (the caller's CORE_SOURCES, as the top-level list globs

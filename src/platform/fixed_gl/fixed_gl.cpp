@@ -5,6 +5,7 @@
 
 #include "platform/fixed_gl/matrix4.h"
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -1037,7 +1038,15 @@ void framebufferTexture2D(unsigned target, unsigned attachment, unsigned texture
 
 void blitFramebuffer(int x0, int y0, int x1, int y1, int toX0, int toY0, int toX1, int toY1,
                      unsigned mask, unsigned filter) {
-    glBlitFramebuffer(x0, y0, x1, y1, toX0, toY0, toX1, toY1, mask, filter);
+    // OpenGL ES 3's, asked of the context (a build for WebGL 1 has no such
+    // function to link); without it the call is refused.
+    static const auto blit =
+        reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(eglGetProcAddress("glBlitFramebuffer"));
+    if (!blit) {
+        setError(GL_INVALID_OPERATION);
+        return;
+    }
+    blit(x0, y0, x1, y1, toX0, toY0, toX1, toY1, mask, filter);
 }
 
 void readPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {
