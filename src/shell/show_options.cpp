@@ -28,8 +28,11 @@ const char* const showUsage =
     "                 llvmpipe on 2 cores drew its frames in 9 to 43 ms (medians\n"
     "                 per scene), the original pixels and their copy in 16 to 45.\n"
     "  --display N    plays on display N (0 is the first), in every mode.\n"
+    "  --no-vsync     shows each frame as soon as it is drawn. By default a frame\n"
+    "                 waits for the display's next refresh (one that comes late\n"
+    "                 is shown at once where the driver can).\n"
     "  --debug        writes the show's debugging lines (the size it draws at, the\n"
-    "                 smear wipe's values) to stderr.\n"
+    "                 swap interval, the smear wipe's values) to stderr.\n"
     "  --help         prints this text.\n"
     "  --version      prints the version.\n"
     "  --             ends the options; the show takes no argument after them.\n"
@@ -110,6 +113,8 @@ bool parseShowOptions(int argc, const char* const* argv, ShowOptions& options, s
             }
             options.screen = mode;
             screenGiven = true;
+        } else if (arg == "--no-vsync") {
+            options.vsync = false;
         } else if (arg == "--debug") {
             options.debug = true;
         } else if (arg == "--resolution" || arg.rfind("--resolution=", 0) == 0) {

@@ -1,7 +1,8 @@
 // Control of the live backend, for the show's program only: which display the
 // window goes to, full screen at the desktop's own size instead of a mode
-// switch, the size the show draws at, and whether the running debugging text
-// is written. Set before the window is opened.
+// switch, the size the show draws at, whether frames wait for the display's
+// refresh, and whether the running debugging text is written. Set before the
+// window is opened.
 #pragma once
 
 namespace platform::live {
@@ -31,6 +32,12 @@ struct Resolution {
 // window pixels per frame pixel, blended only where a window pixel straddles
 // two), its shape kept, between black bars.
 void setResolution(const Resolution& resolution);
+
+// On (the default), each frame is shown at the display's next refresh: swap
+// interval -1 (adaptive: a frame that comes late is shown at once, not a
+// whole refresh later) where the driver offers it, else 1. Off, frames follow
+// each other as fast as they can be drawn (swap interval 0).
+void setVsync(bool on);
 
 // The show's running debugging text (debugTrace, the smear wipe's lines) goes
 // to stderr when on (the default), nowhere when off. The one-line reports of
