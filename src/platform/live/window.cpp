@@ -244,6 +244,45 @@ void startShmScaler(live::LiveState& state, const FrameSize& staged) {
         state.shmScaler.start(info.info.x11.window, staged.width, staged.height);
 }
 
+// Whether the staged picture fits the drawable at a whole number of pixels
+// per pixel, where the stage's copy gives whole blocks of pixels and a
+// compositor would blend them.
+bool wholeNumberScale(const live::LiveState& state) {
+    const FrameSize staged = stagedSize(state);
+    const FrameSize drawable = drawableSize(state.window.window);
+    const PictureRect to = fitPicture(staged.width, staged.height, drawable.width, drawable.height);
+    return staged.width > 0 && to.width % staged.width == 0 && to.height % staged.height == 0;
+}
+
+// On Wayland: while frames are wanted at the staged size, but for whole-number
+// scales, the compositor scales the window's own buffer (no stage); once they
+// are not, the buffer is given the drawable's size again. False where the
+// compositor does not scale it: the stage does, if any.
+bool scaleByCompositor(live::LiveState& state, bool wanted) {
+    live::CompositorScaler& scaler = state.compositorScaler;
+    NativeWindow& window = state.window.window;
+    if (!wanted || wholeNumberScale(state)) {
+        const FrameSize drawable = drawableSize(window);
+        scaler.stop(drawable.width, drawable.height);
+        return false;
+    }
+    if (!scaler.started() && !state.compositorScalerFailed) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        state.compositorScalerFailed =
+            !SDL_GetWindowWMInfo(window.sdl, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
+            !scaler.start(info.info.wl.display, info.info.wl.surface, info.info.wl.egl_window);
+    }
+    if (!scaler.started())
+        return false;
+    if (state.stage.made())
+        state.stage.destroy();
+    FrameSize windowSize;
+    SDL_GetWindowSize(window.sdl, &windowSize.width, &windowSize.height);
+    scaler.fit(stagedSize(state), windowSize, drawableSize(window));
+    return true;
+}
+
 // Makes or drops the stage for the next frame, at the opening and after each
 // swap. Without one (no framebuffer objects) the show draws at the drawable's
 // size instead.
@@ -253,6 +292,8 @@ void updateStage(live::LiveState& state) {
         isWindowLost(window.sdl))
         return;
     const bool wanted = wantsStage(state);
+    if (onWayland() && scaleByCompositor(state, wanted))
+        return;
     if (!wanted && state.stage.made())
         state.stage.destroy();
     const FrameSize staged = stagedSize(state);
@@ -268,6 +309,8 @@ void updateStage(live::LiveState& state) {
 FrameSize nextFrameSize(const live::LiveState& state) {
     if (!state.window.window.sdl)
         return {};
+    if (state.compositorScaler.started())
+        return state.compositorScaler.frameSize();
     return state.stage.made() ? stagedSize(state) : drawableSize(state.window.window);
 }
 
@@ -287,7 +330,13 @@ void reportFrameSize(live::LiveState& state) {
     state.reportedDrawableWidth = drawable.width;
     state.reportedDrawableHeight = drawable.height;
     char line[160];
-    if (state.shmScaler.started())
+    if (state.compositorScaler.started())
+        std::snprintf(line, sizeof line,
+                      "window: the show draws at %dx%d (%dx%d and bars), scaled by the compositor "
+                      "to the %dx%d window\n",
+                      frame.width, frame.height, stagedSize(state).width,
+                      stagedSize(state).height, drawable.width, drawable.height);
+    else if (state.shmScaler.started())
         std::snprintf(line, sizeof line,
                       "window: the show draws at %dx%d, scaled on the CPU (%s) to the %dx%d "
                       "window\n",
@@ -444,6 +493,8 @@ void destroyShowWindow(live::LiveState& state) {
             state.stage.forget();
     }
     state.shmScaler.stop();
+    const FrameSize drawable = drawableSize(window);
+    state.compositorScaler.stop(drawable.width, drawable.height);
     if (SDL_GL_GetCurrentWindow() == window.sdl)
         SDL_GL_MakeCurrent(window.sdl, nullptr);
     live::stopFollowingScreen();
@@ -534,6 +585,10 @@ void close() {
     // The stage's objects go with their context.
     state.stage.forget();
     state.shmScaler.stop();
+    if (state.window.window.sdl) {
+        const FrameSize drawable = drawableSize(state.window.window);
+        state.compositorScaler.stop(drawable.width, drawable.height);
+    }
     live::stopFollowingScreen();
     sdl::destroyWindowAndContext(state.window);
     // A compositor gone by now is told before SDL closes the connection.
