@@ -13,10 +13,28 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform::live {
+
+namespace {
+
+// One half of the picture's rows, scaled by one thread: pixman images of its
+// own (pixman's images are not shared between threads) over the stage's
+// pixels and over its rows of the shared image.
+struct Band {
+    pixman_image_t* stage = nullptr;
+    pixman_image_t* rows = nullptr; // null while there is no shared image
+    int firstRow = 0;
+    int rowCount = 0;
+    int width = 0;
+};
+
+} // namespace
 
 struct ShmScaler::Output {
     Display* display = nullptr;
@@ -29,13 +47,23 @@ struct ShmScaler::Output {
     int stageWidth = 0;
     int stageHeight = 0;
     std::vector<std::uint32_t> stagePixels; // the read-back, bottom-up rows
-    pixman_image_t* stage = nullptr;
 
     // The shared image, of the size of the picture last put.
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
-    pixman_image_t* picture = nullptr;
     bool putPending = false; // the server may still be reading the segment
+
+    // The top half is scaled on the show's thread, the bottom half on the
+    // helper at the same time: on two cores the scaling takes half as long.
+    // The helper touches nothing but its band, between a job handed to it
+    // and its end, both under `lock`.
+    Band bands[2];
+    std::thread helper;
+    std::mutex lock;
+    std::condition_variable changed;
+    unsigned jobsGiven = 0; // the show's thread counts them
+    unsigned jobsDone = 0;  // the helper does
+    bool helperEnds = false;
 };
 
 namespace {
@@ -53,13 +81,15 @@ void releaseSharedImage(ShmScaler::Output& out) {
         return;
     XSync(out.display, False);
     out.putPending = false;
-    if (out.picture)
-        pixman_image_unref(out.picture);
+    for (Band& band : out.bands) {
+        if (band.rows)
+            pixman_image_unref(band.rows);
+        band.rows = nullptr;
+    }
     XShmDetach(out.display, &out.segment);
     XDestroyImage(out.image);
     shmdt(out.segment.shmaddr);
     out.image = nullptr;
-    out.picture = nullptr;
     out.segment = XShmSegmentInfo{};
 }
 
@@ -105,10 +135,19 @@ bool makeSharedImage(ShmScaler::Output& out, int width, int height) {
         return false;
     }
     out.image = image;
-    // Alpha written opaque, for a 32-bit visual; a 24-bit one ignores it.
-    out.picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
-                                           reinterpret_cast<std::uint32_t*>(image->data),
-                                           image->bytes_per_line);
+    const int half = height / 2;
+    out.bands[0].firstRow = 0;
+    out.bands[0].rowCount = half;
+    out.bands[1].firstRow = half;
+    out.bands[1].rowCount = height - half;
+    for (Band& band : out.bands) {
+        band.width = width;
+        // Alpha written opaque, for a 32-bit visual; a 24-bit one ignores it.
+        char* first = image->data + static_cast<std::ptrdiff_t>(band.firstRow) * image->bytes_per_line;
+        band.rows = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, band.rowCount,
+                                             reinterpret_cast<std::uint32_t*>(first),
+                                             image->bytes_per_line);
+    }
     return true;
 }
 
@@ -122,10 +161,34 @@ void scaleStageTo(ShmScaler::Output& out, int width, int height) {
     transform.matrix[1][1] =
         pixman_double_to_fixed(-static_cast<double>(out.stageHeight) / static_cast<double>(height));
     transform.matrix[1][2] = pixman_int_to_fixed(out.stageHeight);
-    pixman_image_set_transform(out.stage, &transform);
     const bool blend = width % out.stageWidth != 0 || height % out.stageHeight != 0;
-    pixman_image_set_filter(out.stage, blend ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                            nullptr, 0);
+    for (Band& band : out.bands) {
+        pixman_image_set_transform(band.stage, &transform);
+        pixman_image_set_filter(band.stage, blend ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                                nullptr, 0);
+    }
+}
+
+void scaleBand(const Band& band) {
+    // The band's row 0 is the picture's row firstRow.
+    pixman_image_composite32(PIXMAN_OP_SRC, band.stage, nullptr, band.rows, 0, band.firstRow, 0,
+                             0, 0, 0, band.width, band.rowCount);
+}
+
+// The helper thread: scales the bottom band of each job the show's thread
+// hands it, until told to end.
+void runHelper(ShmScaler::Output* out) {
+    std::unique_lock<std::mutex> held(out->lock);
+    for (;;) {
+        out->changed.wait(held, [out] { return out->helperEnds || out->jobsGiven != out->jobsDone; });
+        if (out->helperEnds)
+            return;
+        held.unlock();
+        scaleBand(out->bands[1]);
+        held.lock();
+        ++out->jobsDone;
+        out->changed.notify_all();
+    }
 }
 
 } // namespace
@@ -162,23 +225,35 @@ bool ShmScaler::start(unsigned long windowId, int width, int height) {
     out.stageWidth = width;
     out.stageHeight = height;
     out.stagePixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    out.stage = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, out.stagePixels.data(),
-                                         width * 4);
-    pixman_image_set_repeat(out.stage, PIXMAN_REPEAT_PAD);
+    for (Band& band : out.bands) {
+        band.stage = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
+                                              out.stagePixels.data(), width * 4);
+        pixman_image_set_repeat(band.stage, PIXMAN_REPEAT_PAD);
+    }
     // One attach tried now, so that a server that refuses shared memory leaves
     // the show on the GL copy from its first frame.
     if (!makeSharedImage(out, width, height)) {
         stop();
         return false;
     }
+    out.helper = std::thread(runHelper, output);
     return true;
 }
 
 void ShmScaler::stop() {
     if (!output)
         return;
+    if (output->helper.joinable()) {
+        {
+            std::lock_guard<std::mutex> held(output->lock);
+            output->helperEnds = true;
+        }
+        output->changed.notify_all();
+        output->helper.join();
+    }
     releaseSharedImage(*output);
-    pixman_image_unref(output->stage);
+    for (Band& band : output->bands)
+        pixman_image_unref(band.stage);
     XFreeGC(output->display, output->gc);
     XCloseDisplay(output->display);
     delete output;
@@ -207,8 +282,16 @@ void ShmScaler::present(int windowWidth, int windowHeight) {
         // The server has read the segment once this round trip is back.
         XSync(out.display, False);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, out.stage, nullptr, out.picture, 0, 0, 0, 0, 0, 0,
-                             to.width, to.height);
+    {
+        std::lock_guard<std::mutex> held(out.lock);
+        ++out.jobsGiven;
+    }
+    out.changed.notify_all();
+    scaleBand(out.bands[0]);
+    {
+        std::unique_lock<std::mutex> held(out.lock);
+        out.changed.wait(held, [&out] { return out.jobsDone == out.jobsGiven; });
+    }
 
     // X's y runs down: the picture's top is at windowHeight - (to.y + height).
     const int top = windowHeight - to.y - to.height;

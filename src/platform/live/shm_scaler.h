@@ -1,8 +1,9 @@
 // The stage's picture scaled on the CPU and put on an X window: read back from
-// GL, scaled by pixman into shared memory, shown with XShmPutImage between
-// black bars. On a software rasteriser (llvmpipe on 2 cores) this costs about
-// a third of the GL scaled copy at 1920 x 1080, and the window's own buffer
-// swap is not needed at all. Live backend, X11 only.
+// GL, scaled by pixman into shared memory (the picture's two halves on two
+// threads), shown with XShmPutImage between black bars. On a software
+// rasteriser (llvmpipe on 2 cores) this costs about a third of the GL scaled
+// copy at 1920 x 1080, and the window's own buffer swap is not needed at all.
+// Live backend, X11 only.
 #pragma once
 
 namespace platform::live {
@@ -14,7 +15,8 @@ class ShmScaler {
     // kept, where it cannot: no X display, no MIT-SHM (a remote server), a
     // window visual other than 24 or 32 bits of 8-bit red, green and blue.
     bool start(unsigned long window, int stageWidth, int stageHeight);
-    // Waits for the last picture and gives back the connection and memory.
+    // Waits for the last picture, ends the helper thread and gives back the
+    // connection and memory.
     void stop();
     bool started() const { return output != nullptr; }
 
