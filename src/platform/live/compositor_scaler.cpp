@@ -2,10 +2,14 @@
 // see compositor_scaler.h.
 #include "platform/live/compositor_scaler.h"
 
+#include "platform/picture_rect.h"
+
 #include "viewporter-client-protocol.h"
 #include <wayland-client.h>
 #include <wayland-egl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::live {
@@ -44,7 +48,7 @@ bool CompositorScaler::start(wl_display* display, wl_surface* surface, wl_egl_wi
     viewporter = found;
     viewport = wp_viewporter_get_viewport(viewporter, surface);
     eglWindow = window;
-    frame = shownOn = window::FrameSize{};
+    frame = shownOn = shownFrom = window::FrameSize{};
     return true;
 }
 
@@ -63,27 +67,40 @@ void CompositorScaler::fit(window::FrameSize staged, window::FrameSize window,
     if (staged.width <= 0 || staged.height <= 0 || window.width <= 0 || window.height <= 0 ||
         drawable.width <= 0 || drawable.height <= 0)
         return;
-    // The staged size grown to the drawable's shape, in whole multiples of
-    // the buffer's scale (drawable pixels per surface unit), which a buffer's
-    // size must be.
-    const long long sw = staged.width, sh = staged.height, dw = drawable.width,
-                    dh = drawable.height;
-    long long width = sw, height = sh;
-    if (dw * sh >= dh * sw)
-        width = (sh * dw + dh / 2) / dh;
-    else
-        height = (sw * dh + dw / 2) / dw;
-    const long long scale = dw / window.width > 1 ? dw / window.width : 1;
-    width = (width + scale - 1) / scale * scale;
-    height = (height + scale - 1) / scale * scale;
-    frame = {static_cast<int>(width), static_cast<int>(height)};
+    // Where the picture goes on the window (drawable pixels), and how many of
+    // those pixels one of the picture's is on each axis.
+    const PictureRect to = fitPicture(staged.width, staged.height, drawable.width, drawable.height);
+    const double kx = static_cast<double>(to.width) / staged.width;
+    const double ky = static_cast<double>(to.height) / staged.height;
+    // The buffer: the picture's size, and across the bars the window's size
+    // in picture pixels, rounded up; in whole multiples of the buffer's scale
+    // (drawable pixels per surface unit), as a buffer's size must be. The
+    // show centres its picture in it, as placePicture does: on the window it
+    // lands within a picture pixel of where fitPicture puts it.
+    const int scale = std::max(1, drawable.width / window.width);
+    const auto bufferSide = [scale](int pixels) { return (pixels + scale - 1) / scale * scale; };
+    const bool barsBeside = to.height == drawable.height;
+    frame = {bufferSide(barsBeside ? static_cast<int>(std::ceil(drawable.width / kx))
+                                   : staged.width),
+             bufferSide(barsBeside ? staged.height
+                                   : static_cast<int>(std::ceil(drawable.height / ky)))};
     // Mesa reallocates the buffer only when its size differs.
     wl_egl_window_resize(eglWindow, frame.width, frame.height, 0, 0);
-    if (window.width == shownOn.width && window.height == shownOn.height)
+    if (window.width == shownOn.width && window.height == shownOn.height &&
+        drawable.width == shownFrom.width && drawable.height == shownFrom.height)
         return;
+    // The part of the buffer shown over the whole window, from its top left
+    // corner (a compositor may not honour another origin: sway 1.7's pixman
+    // renderer does not), so that the picture is scaled alike on both axes;
+    // in surface units (buffer pixels over the scale).
+    const double width = std::min(drawable.width / kx, static_cast<double>(frame.width));
+    const double height = std::min(drawable.height / ky, static_cast<double>(frame.height));
     // Applied with the next buffer the swap attaches.
+    wp_viewport_set_source(viewport, 0, 0, wl_fixed_from_double(width / scale),
+                           wl_fixed_from_double(height / scale));
     wp_viewport_set_destination(viewport, window.width, window.height);
     shownOn = window;
+    shownFrom = drawable;
 }
 
 } // namespace platform::live

@@ -2,9 +2,10 @@
 // frame at the staged size grown to the window's shape (1366 x 768 for 1024 x
 // 768 on a 16:9 window: the picture at its own pixels between black bars of
 // the show's own) into the window's own buffer, and a wp_viewport asks the
-// compositor to show that buffer over the whole window. No stage, no copy:
-// the scaling costs the show nothing, and its frames cost what they cost at
-// the staged size. Live backend, Wayland only.
+// compositor to show that buffer over the whole window, the picture scaled
+// alike on both axes, within a pixel of where fitPicture places it. No
+// stage, no copy: the scaling costs the show nothing, and its frames cost
+// what they cost at the staged size. Live backend, Wayland only.
 #pragma once
 
 #include "platform/window.h"
@@ -31,7 +32,7 @@ class CompositorScaler {
     // picture of `staged` on a window of `window` (surface units, SDL's window
     // size) whose drawable is `drawable` (pixels), and shows it over the whole
     // window. SDL sets the buffer to the drawable's size on a resize; this
-    // sets it back. Only a change of the window's size costs a request.
+    // sets it back. Only a change of the window's size costs requests.
     void fit(window::FrameSize staged, window::FrameSize window, window::FrameSize drawable);
     // The size of the frame the show draws next (fit's buffer).
     window::FrameSize frameSize() const { return frame; }
@@ -41,7 +42,8 @@ class CompositorScaler {
     wp_viewport* viewport = nullptr; // null: not started
     wl_egl_window* eglWindow = nullptr;
     window::FrameSize frame;
-    window::FrameSize shownOn; // the window size the viewport last covered
+    window::FrameSize shownOn;   // the window size the viewport last covered
+    window::FrameSize shownFrom; // and its drawable's
 };
 
 } // namespace platform::live
