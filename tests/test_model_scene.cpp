@@ -1,6 +1,7 @@
 // Model scene: where the picture lands in the window, the spin clock, and the
 // glow: its share of the final picture, and that holding it to its lit part
-// changes no pixel.
+// changes no pixel; with the targets' framebuffer objects and in the frame
+// buffer's corner, which give the same picture but for rounding.
 #include "effects/model_scene.h"
 #include "support/asset_files.h"
 #include "support/gl_feedback.h"
@@ -10,12 +11,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
 
-class ModelSceneTest : public ShowGlTest {
+class ModelSceneFixture : public ShowGlTest {
   protected:
     void SetUp() override {
         ShowGlTest::SetUp();
@@ -29,7 +31,24 @@ class ModelSceneTest : public ShowGlTest {
         glTexImage2D(GL_TEXTURE_2D, 0, 3, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
-    void TearDown() override { disableSphereMap(); }
+    void TearDown() override {
+        disableSphereMap();
+        RenderTarget::setFramebuffersAllowed(true);
+    }
+
+    // The model alone, drawn as the scene draws it, with no glow.
+    std::vector<unsigned char> modelAlone(int time) {
+        applyShowGlState(true);
+        glPushMatrix();
+        sceneTarget.beginCapture();
+        applyModelSceneView(time);
+        enableSphereMap();
+        envTexture.enable();
+        model.draw();
+        disableSphereMap();
+        glPopMatrix();
+        return readPixelsRgb(0, 0, 800, 600);
+    }
 
     ScratchDir scratch;
     Model model{writeCube(scratch, 650).c_str()};
@@ -38,9 +57,22 @@ class ModelSceneTest : public ShowGlTest {
     RenderTarget glowTarget{128, 128};
 };
 
+// The glow made in framebuffer objects (true) or in the frame buffer's corner.
+class ModelSceneTest : public ModelSceneFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ModelSceneFixture::SetUp();
+        RenderTarget::setFramebuffersAllowed(GetParam());
+        // The test context has framebuffer objects: both ways are tested.
+        ASSERT_EQ(RenderTarget::usesFramebuffers(), GetParam());
+    }
+};
+
+using ModelSceneWays = ModelSceneFixture;
+
 } // namespace
 
-TEST_F(ModelSceneTest, FillsTheLowerLeft800x600AndLeavesTheRestBlack) {
+TEST_P(ModelSceneTest, FillsTheLowerLeft800x600AndLeavesTheRestBlack) {
     drawModelScene(20001, model, envTexture, sceneTarget, glowTarget, 1.2f);
     const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, designWidth, designHeight);
     long litInside = 0;
@@ -67,7 +99,7 @@ TEST_F(ModelSceneTest, FillsTheLowerLeft800x600AndLeavesTheRestBlack) {
     EXPECT_EQ(depth, 1);
 }
 
-TEST_F(ModelSceneTest, SpinsSeventyDegreesPerSecondFromZero) {
+TEST_P(ModelSceneTest, SpinsSeventyDegreesPerSecondFromZero) {
     const struct {
         int time;
         float angle;
@@ -103,33 +135,25 @@ TEST_F(ModelSceneTest, SpinsSeventyDegreesPerSecondFromZero) {
     }
 }
 
-TEST_F(ModelSceneTest, GlowStrengthZeroShowsTheCapturedSceneAlone) {
+TEST_P(ModelSceneTest, GlowStrengthZeroShowsTheModelAlone) {
     auto finalPicture = [&](float glowStrength) {
         applyShowGlState(true);
         drawModelScene(21000, model, envTexture, sceneTarget, glowTarget, glowStrength);
         return readPixelsRgb(0, 0, 800, 600);
     };
     const std::vector<unsigned char> alone = finalPicture(0.0f);
-    std::vector<unsigned char> captured(1024 * 1024 * 4);
-    glBindTexture(GL_TEXTURE_2D, sceneTarget.glName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, captured.data());
-    long brighter = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int shown = alone[(static_cast<size_t>(y) * 800 + x) * 3 + c];
-                const int texel = captured[(static_cast<size_t>(y) * 1024 + x) * 4 + c];
-                ASSERT_NEAR(shown, texel, 1) << x << "," << y;
-            }
+    const std::vector<unsigned char> expected = modelAlone(21000);
+    for (size_t i = 0; i < alone.size(); ++i)
+        ASSERT_NEAR(alone[i], expected[i], 1) << i / 3 % 800 << "," << i / 3 / 800;
 
     const std::vector<unsigned char> glowing = finalPicture(1.2f);
+    long brighter = 0;
     for (size_t i = 0; i < glowing.size(); ++i)
         brighter += glowing[i] > alone[i] + 8;
     EXPECT_GT(brighter, static_cast<long>(glowing.size() / 2));
 }
 
-TEST_F(ModelSceneTest, GlowHeldToItsLitPartGivesThePictureOfTheWholeBlend) {
+TEST_P(ModelSceneTest, GlowHeldToItsLitPartGivesThePictureOfTheWholeBlend) {
     // The scene as the whole-screen sequence draws it, over all of the 800 x 600.
     auto wholeBlend = [&](Model& shown, int time) {
         applyShowGlState(false);
@@ -153,3 +177,35 @@ TEST_F(ModelSceneTest, GlowHeldToItsLitPartGivesThePictureOfTheWholeBlend) {
             }
         }
 }
+
+// The picture with framebuffer objects against the one made in the corner:
+// the scaled copy's rounding, spread by the blur, moves few pixels, and those
+// by a few levels.
+TEST_F(ModelSceneWays, FramebuffersGiveThePictureOfTheCorner) {
+    Model smallCube(writeCube(scratch, 40, true).c_str());
+    for (Model* shown : {&smallCube, &model}) {
+        auto picture = [&](bool framebuffers) {
+            RenderTarget::setFramebuffersAllowed(framebuffers);
+            applyShowGlState(false);
+            drawModelScene(23456, *shown, envTexture, sceneTarget, glowTarget, 1.2f);
+            return readPixelsRgb(0, 0, 800, 600);
+        };
+        const std::vector<unsigned char> inCorner = picture(false);
+        const std::vector<unsigned char> inFramebuffers = picture(true);
+        double squares = 0;
+        int largest = 0;
+        for (size_t i = 0; i < inCorner.size(); ++i) {
+            const int d = std::abs(inCorner[i] - inFramebuffers[i]);
+            squares += d * d;
+            largest = std::max(largest, d);
+        }
+        const double rmse = std::sqrt(squares / inCorner.size()) / 255;
+        EXPECT_LT(rmse, 0.002) << (shown == &model ? "room" : "small cube");
+        EXPECT_LE(largest, 8) << (shown == &model ? "room" : "small cube");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ModelSceneTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InFramebuffers" : "InTheCorner";
+                         });

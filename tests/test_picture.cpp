@@ -57,6 +57,7 @@ class PictureTest : public ::testing::Test {
     void TearDown() override {
         if (context && context->ok())
             placePicture(designWidth, designHeight);
+        RenderTarget::setFramebuffersAllowed(true);
     }
 
   private:
@@ -66,7 +67,9 @@ class PictureTest : public ::testing::Test {
 using PicturePlacement = PictureTest;
 using DesignGrid = PictureTest;
 using OffsetPictureTarget = PictureTest;
-using OffsetPictureModelScene = PictureTest;
+// The model scene's glow made in framebuffer objects (true) or in the frame
+// buffer's corner.
+class OffsetPictureModelScene : public PictureTest, public ::testing::WithParamInterface<bool> {};
 using WideOutline = PictureTest;
 
 PictureRect viewport() {
@@ -285,6 +288,8 @@ TEST_F(OffsetPictureTarget, CapturesReadAtTheCornerAndScreenTargetsFollowItsSize
 
 TEST_F(OffsetPictureTarget, CopiesAndBlursDrawAndReadAtTheCorner) {
     ASSERT_TRUE(openFrame(1920, 1080));
+    // As on a GL without framebuffer objects, where they work in the corner.
+    RenderTarget::setFramebuffersAllowed(false);
     placePicture(1920, 1080);
     const PictureRect screen = RenderTarget::screen(); // 1125 x 844 at (240, 0)
     RenderTarget scene = RenderTarget::ofScreen();
@@ -332,8 +337,13 @@ TEST_F(OffsetPictureTarget, CopiesAndBlursDrawAndReadAtTheCorner) {
     EXPECT_EQ(off, 0);
 }
 
-TEST_F(OffsetPictureModelScene, ShowsTheWholeBlendOnTheScreenAndBlackAroundIt) {
+TEST_P(OffsetPictureModelScene, ShowsTheWholeBlendOnTheScreenAndNothingAroundIt) {
     ASSERT_TRUE(openFrame(1920, 1080));
+    RenderTarget::setFramebuffersAllowed(GetParam());
+    ASSERT_EQ(RenderTarget::usesFramebuffers(), GetParam());
+    // Around the screen the corner's blur clears the whole buffer to black;
+    // framebuffer objects leave it as it was (the frame loop clears it).
+    const int around = GetParam() ? 3 * 255 : 0;
     ScratchDir scratch;
     Model room(writeCube(scratch, 650, false).c_str());
     Model smallCube(writeCube(scratch, 40, true).c_str());
@@ -368,8 +378,7 @@ TEST_F(OffsetPictureModelScene, ShowsTheWholeBlendOnTheScreenAndBlackAroundIt) {
         for (Model* shown : {&room, &smallCube}) {
             SCOPED_TRACE(testing::Message() << f.frameWidth << "x" << f.frameHeight
                                             << (shown == &room ? " room" : " small cube"));
-            // Whatever the buffer held around the screen does not show; the
-            // scene is drawn over what the screen held.
+            // The scene is drawn over what the screen held.
             auto startFrame = [&] {
                 applyShowGlState(false);
                 placePicture(f.frameWidth, f.frameHeight);
@@ -388,24 +397,29 @@ TEST_F(OffsetPictureModelScene, ShowsTheWholeBlendOnTheScreenAndBlackAroundIt) {
                         expected);
 
             const std::vector<unsigned char> rgb = readPixelsRgb(0, 0, 1920, 1080);
-            long litInside = 0, litOutside = 0;
+            long litInside = 0, changedOutside = 0;
             for (int y = 0; y < 1080; ++y)
                 for (int x = 0; x < 1920; ++x) {
                     const unsigned char* p = &rgb[(static_cast<size_t>(y) * 1920 + x) * 3];
-                    const bool lit = p[0] + p[1] + p[2] > 0;
+                    const int sum = p[0] + p[1] + p[2];
                     const bool inside = x >= f.screen.x && x < f.screen.x + f.screen.width &&
                                         y >= f.screen.y && y < f.screen.y + f.screen.height;
                     if (inside)
-                        litInside += lit;
-                    else if (lit && litOutside++ == 0)
-                        ADD_FAILURE() << "lit outside the screen at " << x << "," << y;
+                        litInside += sum > 0;
+                    else if (sum != around && changedOutside++ == 0)
+                        ADD_FAILURE() << "changed outside the screen at " << x << "," << y;
                 }
-            EXPECT_EQ(litOutside, 0);
+            EXPECT_EQ(changedOutside, 0);
             if (shown == &room) {
                 EXPECT_EQ(litInside, static_cast<long>(f.screen.width) * f.screen.height);
             }
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(, OffsetPictureModelScene, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InFramebuffers" : "InTheCorner";
+                         });
 
 namespace {
 

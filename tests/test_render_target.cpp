@@ -1,11 +1,15 @@
 // RenderTarget on a real context: sizes, capture, drawing back, copies, blur
-// taps and weights, and the GL state each operation leaves for the next.
+// taps and weights, and the GL state each operation leaves for the next;
+// copies and blurs both in framebuffer objects and in the frame buffer's
+// corner, which must give the same texels.
+#define GL_GLEXT_PROTOTYPES 1
 #include "render/render_target.h"
 #include "support/gl_feedback.h"
 #include "support/render_target_reference.h"
 #include "support/show_gl_test.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +17,24 @@
 namespace {
 
 using RenderTargetTest = ShowGlTest;
+
+// Copies and blurs in framebuffer objects (true) or in the frame buffer's
+// corner (false), on the same context.
+class RenderTargetWays : public ShowGlTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ShowGlTest::SetUp();
+        RenderTarget::setFramebuffersAllowed(GetParam());
+        // The test context has framebuffer objects: both ways are tested.
+        ASSERT_EQ(RenderTarget::usesFramebuffers(), GetParam());
+    }
+    void TearDown() override { RenderTarget::setFramebuffersAllowed(true); }
+    bool inFramebuffers() const { return GetParam(); }
+};
+
+std::string wayName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "InFramebuffers" : "InTheCorner";
+}
 
 struct Bounds {
     float minX, minY, maxX, maxY;
@@ -233,7 +255,7 @@ TEST_F(RenderTargetTest, AdditiveDrawAddsTintedTextureThenLeavesBlendOffAndWhite
     expectColour(1, 1, 1, 1);
 }
 
-TEST_F(RenderTargetTest, CopyToScalesIntoTheSmallTargetAndOverwritesTheCorner) {
+TEST_P(RenderTargetWays, CopyToScalesIntoTheSmallTarget) {
     RenderTarget scene(800, 600);
     RenderTarget glow(128, 128);
     // Scene: left half red, right half blue.
@@ -259,12 +281,14 @@ TEST_F(RenderTargetTest, CopyToScalesIntoTheSmallTargetAndOverwritesTheCorner) {
     EXPECT_EQ(texel(10, 64)[2], 0);
     EXPECT_EQ(texel(117, 100)[0], 0);
     EXPECT_EQ(texel(117, 100)[2], 255);
-    // The frame buffer's corner now holds the copy; beyond it stays cleared.
-    EXPECT_EQ(readPixelsRgb(10, 10, 1, 1)[0], 255);
+    EXPECT_EQ(glow.readBack(), std::vector<unsigned char>(texels.begin(), texels.end()));
+    // In the corner the frame buffer now holds the copy; with framebuffer
+    // objects it stays cleared. Beyond the corner it stays cleared.
+    EXPECT_EQ(readPixelsRgb(10, 10, 1, 1)[0], inFramebuffers() ? 0 : 255);
     EXPECT_EQ(readPixelsRgb(130, 10, 1, 1)[0], 0);
 }
 
-TEST_F(RenderTargetTest, BlurWithoutPassesDrawsNothingButLeavesItsState) {
+TEST_P(RenderTargetWays, BlurWithoutPassesDrawsNothingButLeavesItsState) {
     RenderTarget target(128, 128);
     const std::vector<unsigned char> texels = distinctTexels(128, 128);
     for (int passes : {0, -3}) {
@@ -306,7 +330,7 @@ std::vector<float> tapShifts(const std::vector<FeedbackPrimitive>& primitives,
     return shifts;
 }
 
-TEST_F(RenderTargetTest, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
+TEST_P(RenderTargetWays, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
     // Horizontal on 128 x 128: taps at -p, 0, +p pixels in pass p, weight 1.2/3.
     RenderTarget square(128, 128);
     const auto h = captureFeedback([&] { square.blurDirectional(2, 1, 1.0f, 1.2f, 1, 0); });
@@ -330,7 +354,7 @@ TEST_F(RenderTargetTest, BlurTapsSpreadByWholePixelsPerPassMeasuredOnTheWidth) {
     EXPECT_NEAR(rows[2], 0.5f, 1e-3f);
 }
 
-TEST_F(RenderTargetTest, BlurWeightsTheTapsAndClearsToOpaqueBlack) {
+TEST_P(RenderTargetWays, BlurWeightsTheTapsAndClearsToOpaqueBlack) {
     RenderTarget target(128, 128);
     const std::vector<unsigned char> texels = distinctTexels(128, 128);
     auto rgbClose = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
@@ -364,5 +388,109 @@ TEST_F(RenderTargetTest, BlurWeightsTheTapsAndClearsToOpaqueBlack) {
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(clear[3], 1.0f);
-    EXPECT_EQ(readPixelsRgb(900, 700, 1, 1)[1], 0); // the whole buffer is cleared
+    // In the corner the whole buffer is cleared; framebuffer objects leave it.
+    EXPECT_EQ(readPixelsRgb(900, 700, 1, 1)[1], inFramebuffers() ? 255 : 0);
+    EXPECT_EQ(readPixelsRgb(5, 5, 1, 1)[1], inFramebuffers() ? 255 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RenderTargetWays, ::testing::Bool(), wayName);
+
+namespace {
+
+// A detailed picture over the screen (800 x 600): the pattern texture's
+// gradients and 16-texel checker, stretched.
+void drawScreenPattern(const GLWrapper::Texture& pattern) {
+    glViewport(0, 0, 800, 600);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, pattern.glName);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
+} // namespace
+
+// The glow's copies both ways: the screen captured and copied down in the
+// corner, or scaled straight into the glow in framebuffer objects, even with
+// a framebuffer of the caller's bound (as the show's stage is). The copy
+// differs by rounding at most; the blur gives the very same texels.
+TEST_F(RenderTargetTest, FramebuffersGiveTheTexelsOfTheCorner) {
+    const GLWrapper::Texture pattern = makePatternTexture();
+    RenderTarget scene(800, 600);
+    RenderTarget glow(128, 128);
+
+    RenderTarget::setFramebuffersAllowed(false);
+    drawScreenPattern(pattern);
+    scene.beginCapture();
+    scene.endCapture();
+    scene.copyTo(glow);
+    const std::vector<unsigned char> copiedInCorner = textureTexels(glow);
+    glow.blur(3, 1, 1.0f, 1.2f);
+    const std::vector<unsigned char> blurredInCorner = textureTexels(glow);
+    RenderTarget::setFramebuffersAllowed(true);
+
+    // The caller's framebuffer, bound for drawing and reading.
+    GLuint colour = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, designWidth, designHeight);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    // Its own read buffer, the colour attachment (not the window's GL_BACK).
+    auto readRgb = [](int x, int y, int width, int height) {
+        std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    };
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawScreenPattern(pattern);
+    const std::vector<unsigned char> screen = readRgb(0, 0, 800, 600);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+
+    glow.captureScaledScreen();
+    expectViewport(800, 600);
+    EXPECT_LE(largestDifference(textureTexels(glow), copiedInCorner), 1);
+    EXPECT_EQ(glow.readBack(), textureTexels(glow));
+    loadTexels(glow, copiedInCorner);
+    glow.blur(3, 1, 1.0f, 1.2f);
+    EXPECT_EQ(textureTexels(glow), blurredInCorner);
+    EXPECT_EQ(glow.readBack(), blurredInCorner);
+    scene.copyTo(glow);
+    EXPECT_EQ(textureTexels(glow), copiedInCorner) << "the scene's texture, copied down";
+
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    EXPECT_EQ(static_cast<GLuint>(draw), framebuffer);
+    EXPECT_EQ(static_cast<GLuint>(read), framebuffer);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_EQ(readRgb(0, 0, 800, 600), screen) << "the caller's framebuffer is left";
+    EXPECT_EQ(readRgb(900, 700, 1, 1)[1], 255);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,5 +1,6 @@
 // Model scene: camera, model placement and spin, sphere mapping, and the
-// capture / copy / blur / composite sequence of the glow.
+// capture / copy / blur / composite sequence of the glow, in the targets'
+// framebuffer objects or in the frame buffer's corner.
 #include "effects/model_scene.h"
 
 #include "effects/model_scene_camera.h"
@@ -96,15 +97,13 @@ void glowReach(int lit0, int lit1, int texels, int screenSize, GLint& first, GLi
     end = std::min(screenSize, static_cast<int>(std::ceil((lit1 + 2.5) * pixelsPerTexel)));
 }
 
-// The part of the screen that the blurred glow, still in the frame buffer's
-// corner of the picture, can brighten: a glow texel that is black adds
-// nothing, and most of the glow is black around the model. An all-black glow
-// gives an empty box.
+// The part of the screen that the blurred glow, read back right after its
+// blur, can brighten: a glow texel that is black adds nothing, and most of
+// the glow is black around the model. An all-black glow gives an empty box.
 platform::PictureRect glowBox(const RenderTarget& glowTarget) {
     const platform::PictureRect screen = RenderTarget::screen();
     const int w = glowTarget.width, h = glowTarget.height;
-    std::vector<unsigned char> texels(static_cast<std::size_t>(w) * h * 4);
-    glReadPixels(screen.x, screen.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<unsigned char> texels = glowTarget.readBack();
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -146,24 +145,36 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
     disableSphereMap();
     stepDone("model drawn");
 
-    sceneTarget.endCapture();
-    stepDone("scene captured");
-    sceneTarget.copyTo(glowTarget);
-    stepDone("scene copied to the glow");
-    blurGlow(glowTarget, glowStrength);
-    stepDone("glow blurred in the corner");
-    clearAroundScreen();
-    stepDone("clear around the screen");
+    const bool inFramebuffers = RenderTarget::usesFramebuffers();
+    if (inFramebuffers) {
+        // The scene stays on screen as drawn: the glow is made in the
+        // targets' own framebuffers, from one scaled copy of the screen.
+        glowTarget.captureScaledScreen();
+        stepDone("screen scaled into the glow");
+        glowTarget.blur(3, 1, 1.0f, glowStrength);
+        stepDone("glow blurred");
+    } else {
+        sceneTarget.endCapture();
+        stepDone("scene captured");
+        sceneTarget.copyTo(glowTarget);
+        stepDone("scene copied to the glow");
+        blurGlow(glowTarget, glowStrength);
+        stepDone("glow blurred in the corner");
+        clearAroundScreen();
+        stepDone("clear around the screen");
+    }
     const platform::PictureRect glow = glowBox(glowTarget);
     stepDone("glow's lit box read back");
-    // The copy and the blur overwrote only the glow target's corner of the
-    // scene on screen; the captured scene is drawn back there alone (drawn
-    // back 1:1, a texel gives exactly the pixel it was copied from).
     const platform::PictureRect screen = RenderTarget::screen();
     glEnable(GL_SCISSOR_TEST);
-    scissor({screen.x, screen.y, glowTarget.width, glowTarget.height});
-    sceneTarget.draw();
-    stepDone("scene drawn back in the corner");
+    if (!inFramebuffers) {
+        // The copy and the blur overwrote only the glow target's corner of
+        // the scene on screen; the captured scene is drawn back there alone
+        // (drawn back 1:1, a texel gives exactly the pixel it was copied from).
+        scissor({screen.x, screen.y, glowTarget.width, glowTarget.height});
+        sceneTarget.draw();
+        stepDone("scene drawn back in the corner");
+    }
     scissor(glow);
     glowTarget.drawAdditive(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_SCISSOR_TEST);

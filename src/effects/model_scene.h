@@ -9,13 +9,19 @@
 #include <functional>
 
 // Draws one frame of the scene into its screen (RenderTarget::screen(): the
-// design's lower-left 800 x 600 in the picture): captures the model into
-// sceneTarget, copies it down into glowTarget, blurs that in three horizontal
-// and three vertical passes weighing glowStrength each, then draws the scene
-// back with the glow added. time (ms) only sets the spin: 70 degrees per
-// second. Enter with the modelview matrix selected. Leaves the projection set
-// to the scene's perspective, the viewport at the screen, blending off and the
-// colour opaque white; clears the whole colour buffer.
+// design's lower-left 800 x 600 in the picture): draws the model, takes it
+// scaled down into glowTarget, blurs that in three horizontal and three
+// vertical passes weighing glowStrength each, then adds the glow over the
+// scene. With framebuffer objects (RenderTarget::usesFramebuffers()) the
+// model stays on screen as drawn and one scaled blit from the screen feeds the
+// glow, which is blurred in the target's own framebuffers; the buffer around
+// the screen is left as it was. Without them the model is captured into
+// sceneTarget, copied down and blurred in the frame buffer's corner, then drawn
+// back there, and the whole colour buffer around the screen is cleared. The
+// two give the same picture but for rounding in the scaled copy. time (ms)
+// only sets the spin: 70 degrees per second. Enter with the modelview matrix
+// selected. Leaves the projection set to the scene's perspective, the viewport
+// at the screen, blending off and the colour opaque white.
 void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture,
                     RenderTarget& sceneTarget, RenderTarget& glowTarget, float glowStrength);
 // The same, calling stepDone after each of its steps with the step's name, in
