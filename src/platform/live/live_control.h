@@ -28,9 +28,11 @@ struct Resolution {
     int height = 0;
 };
 // Where the drawable has another size than original or fixed, the frame is
-// drawn on a stage of that size and scaled sharp to fit the window (whole
-// window pixels per frame pixel, blended only where a window pixel straddles
-// two), its shape kept, between black bars.
+// scaled to fit the window, its shape kept, between black bars: drawn on a
+// stage of that size and copied scaled sharp (whole window pixels per frame
+// pixel, blended only where a window pixel straddles two) or, with software
+// OpenGL on X11, read back and scaled on the CPU; on Wayland drawn with bars
+// of its own in a buffer of the window's shape that the compositor scales.
 void setResolution(const Resolution& resolution);
 
 // On (the default), each frame is shown at the display's next refresh: swap
