@@ -29,7 +29,11 @@ TEST(ShowOptions, AcceptedLines) {
         {{"--window", "--display", "2", "--debug"}, ShowAction::play, ScreenMode::window, 2, true},
         {{"--display=1", "--window", "--window"}, ShowAction::play, ScreenMode::window, 1, false},
         {{"--no-vsync"}, ShowAction::play, ScreenMode::switchMode, 0, false, false},
-        {{"--desktop", "--no-vsync", "--debug"}, ShowAction::play, ScreenMode::desktop, 0, true,
+        {{"--desktop", "--no-vsync", "--debug"},
+         ShowAction::play,
+         ScreenMode::desktop,
+         0,
+         true,
          false},
         // --help and --version answer whatever follows them.
         {{"--help", "--bogus"}, ShowAction::help, ScreenMode::switchMode, 0, false},

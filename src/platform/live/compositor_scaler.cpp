@@ -80,10 +80,9 @@ void CompositorScaler::fit(window::FrameSize staged, window::FrameSize window,
     const int scale = std::max(1, drawable.width / window.width);
     const auto bufferSide = [scale](int pixels) { return (pixels + scale - 1) / scale * scale; };
     const bool barsBeside = to.height == drawable.height;
-    frame = {bufferSide(barsBeside ? static_cast<int>(std::ceil(drawable.width / kx))
-                                   : staged.width),
-             bufferSide(barsBeside ? staged.height
-                                   : static_cast<int>(std::ceil(drawable.height / ky)))};
+    frame = {
+        bufferSide(barsBeside ? static_cast<int>(std::ceil(drawable.width / kx)) : staged.width),
+        bufferSide(barsBeside ? staged.height : static_cast<int>(std::ceil(drawable.height / ky)))};
     // Mesa reallocates the buffer only when its size differs.
     wl_egl_window_resize(eglWindow, frame.width, frame.height, 0, 0);
     if (window.width == shownOn.width && window.height == shownOn.height &&

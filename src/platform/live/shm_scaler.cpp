@@ -21,22 +21,18 @@
 
 namespace platform::live {
 
-namespace {
-
-// One half of the picture's rows, scaled by one thread: pixman images of its
-// own (pixman's images are not shared between threads) over the stage's
-// pixels and over its rows of the shared image.
-struct Band {
-    pixman_image_t* stage = nullptr;
-    pixman_image_t* rows = nullptr; // null while there is no shared image
-    int firstRow = 0;
-    int rowCount = 0;
-    int width = 0;
-};
-
-} // namespace
-
 struct ShmScaler::Output {
+    // One half of the picture's rows, scaled by one thread: pixman images of its
+    // own (pixman's images are not shared between threads) over the stage's
+    // pixels and over its rows of the shared image.
+    struct Band {
+        pixman_image_t* stage = nullptr;
+        pixman_image_t* rows = nullptr; // null while there is no shared image
+        int firstRow = 0;
+        int rowCount = 0;
+        int width = 0;
+    };
+
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
@@ -81,7 +77,7 @@ void releaseSharedImage(ShmScaler::Output& out) {
         return;
     XSync(out.display, False);
     out.putPending = false;
-    for (Band& band : out.bands) {
+    for (ShmScaler::Output::Band& band : out.bands) {
         if (band.rows)
             pixman_image_unref(band.rows);
         band.rows = nullptr;
@@ -97,17 +93,17 @@ void releaseSharedImage(ShmScaler::Output& out) {
 // memory or the server's attach is refused.
 bool makeSharedImage(ShmScaler::Output& out, int width, int height) {
     releaseSharedImage(out);
-    XImage* image = XShmCreateImage(out.display, out.visual, static_cast<unsigned>(out.depth),
-                                    ZPixmap, nullptr, &out.segment, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height));
+    XImage* image =
+        XShmCreateImage(out.display, out.visual, static_cast<unsigned>(out.depth), ZPixmap, nullptr,
+                        &out.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (!image)
         return false;
     if (image->bits_per_pixel != 32) {
         XDestroyImage(image);
         return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) *
-                              static_cast<std::size_t>(height);
+    const std::size_t bytes =
+        static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
     out.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (out.segment.shmid < 0) {
         XDestroyImage(image);
@@ -140,10 +136,11 @@ bool makeSharedImage(ShmScaler::Output& out, int width, int height) {
     out.bands[0].rowCount = half;
     out.bands[1].firstRow = half;
     out.bands[1].rowCount = height - half;
-    for (Band& band : out.bands) {
+    for (ShmScaler::Output::Band& band : out.bands) {
         band.width = width;
         // Alpha written opaque, for a 32-bit visual; a 24-bit one ignores it.
-        char* first = image->data + static_cast<std::ptrdiff_t>(band.firstRow) * image->bytes_per_line;
+        char* first =
+            image->data + static_cast<std::ptrdiff_t>(band.firstRow) * image->bytes_per_line;
         band.rows = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, band.rowCount,
                                              reinterpret_cast<std::uint32_t*>(first),
                                              image->bytes_per_line);
@@ -162,17 +159,17 @@ void scaleStageTo(ShmScaler::Output& out, int width, int height) {
         pixman_double_to_fixed(-static_cast<double>(out.stageHeight) / static_cast<double>(height));
     transform.matrix[1][2] = pixman_int_to_fixed(out.stageHeight);
     const bool blend = width % out.stageWidth != 0 || height % out.stageHeight != 0;
-    for (Band& band : out.bands) {
+    for (ShmScaler::Output::Band& band : out.bands) {
         pixman_image_set_transform(band.stage, &transform);
         pixman_image_set_filter(band.stage, blend ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
                                 nullptr, 0);
     }
 }
 
-void scaleBand(const Band& band) {
+void scaleBand(const ShmScaler::Output::Band& band) {
     // The band's row 0 is the picture's row firstRow.
-    pixman_image_composite32(PIXMAN_OP_SRC, band.stage, nullptr, band.rows, 0, band.firstRow, 0,
-                             0, 0, 0, band.width, band.rowCount);
+    pixman_image_composite32(PIXMAN_OP_SRC, band.stage, nullptr, band.rows, 0, band.firstRow, 0, 0,
+                             0, 0, band.width, band.rowCount);
 }
 
 // The helper thread: scales the bottom band of each job the show's thread
@@ -180,7 +177,8 @@ void scaleBand(const Band& band) {
 void runHelper(ShmScaler::Output* out) {
     std::unique_lock<std::mutex> held(out->lock);
     for (;;) {
-        out->changed.wait(held, [out] { return out->helperEnds || out->jobsGiven != out->jobsDone; });
+        out->changed.wait(held,
+                          [out] { return out->helperEnds || out->jobsGiven != out->jobsDone; });
         if (out->helperEnds)
             return;
         held.unlock();
@@ -203,12 +201,11 @@ bool ShmScaler::start(unsigned long windowId, int width, int height) {
     if (!display)
         return false;
     XWindowAttributes attributes{};
-    const bool usable = XShmQueryExtension(display) &&
-                        XGetWindowAttributes(display, windowId, &attributes) != 0 &&
-                        (attributes.depth == 24 || attributes.depth == 32) &&
-                        attributes.visual->red_mask == 0xff0000 &&
-                        attributes.visual->green_mask == 0xff00 &&
-                        attributes.visual->blue_mask == 0xff;
+    const bool usable =
+        XShmQueryExtension(display) && XGetWindowAttributes(display, windowId, &attributes) != 0 &&
+        (attributes.depth == 24 || attributes.depth == 32) &&
+        attributes.visual->red_mask == 0xff0000 && attributes.visual->green_mask == 0xff00 &&
+        attributes.visual->blue_mask == 0xff;
     if (!usable) {
         XCloseDisplay(display);
         return false;
@@ -225,7 +222,7 @@ bool ShmScaler::start(unsigned long windowId, int width, int height) {
     out.stageWidth = width;
     out.stageHeight = height;
     out.stagePixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (Band& band : out.bands) {
+    for (ShmScaler::Output::Band& band : out.bands) {
         band.stage = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height,
                                               out.stagePixels.data(), width * 4);
         pixman_image_set_repeat(band.stage, PIXMAN_REPEAT_PAD);
@@ -252,7 +249,7 @@ void ShmScaler::stop() {
         output->helper.join();
     }
     releaseSharedImage(*output);
-    for (Band& band : output->bands)
+    for (Output::Band& band : output->bands)
         pixman_image_unref(band.stage);
     XFreeGC(output->display, output->gc);
     XCloseDisplay(output->display);

@@ -334,18 +334,18 @@ void reportFrameSize(live::LiveState& state) {
         std::snprintf(line, sizeof line,
                       "window: the show draws at %dx%d (%dx%d and bars), scaled by the compositor "
                       "to the %dx%d window\n",
-                      frame.width, frame.height, stagedSize(state).width,
-                      stagedSize(state).height, drawable.width, drawable.height);
-    else if (state.shmScaler.started())
-        std::snprintf(line, sizeof line,
-                      "window: the show draws at %dx%d, scaled on the CPU (%s) to the %dx%d "
-                      "window\n",
-                      frame.width, frame.height,
-                      live::ShmScaler::blends(frame.width, frame.height, drawable.width,
-                                              drawable.height)
-                          ? "bilinear"
-                          : "whole pixels",
+                      frame.width, frame.height, stagedSize(state).width, stagedSize(state).height,
                       drawable.width, drawable.height);
+    else if (state.shmScaler.started())
+        std::snprintf(
+            line, sizeof line,
+            "window: the show draws at %dx%d, scaled on the CPU (%s) to the %dx%d "
+            "window\n",
+            frame.width, frame.height,
+            live::ShmScaler::blends(frame.width, frame.height, drawable.width, drawable.height)
+                ? "bilinear"
+                : "whole pixels",
+            drawable.width, drawable.height);
     else if (state.stage.made())
         std::snprintf(line, sizeof line,
                       "window: the show draws at %dx%d, scaled sharp to the %dx%d window\n",
