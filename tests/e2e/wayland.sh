@@ -87,10 +87,10 @@ grep -qx "window: the show draws at 1366x768 (1024x768 and bars), scaled by the 
 picture_rmse_limit=0.05 check_letterboxed "$runtime/original.png" 1440x1080+240+0 \
     "original pixels, scaled by the compositor" 240x1080+0+0 239x1080+1681+0
 
-# Unpaced frames asked for: swap interval 0.
+# Unpaced frames asked for: swap interval 0, said as the window opens; the
+# show is closed during its loading screen.
 start_show_with_clock --no-vsync --debug
 wait_for_full_screen 1920x1080
-wait_for_music 1
 close_show_window "no vsync"
 wait_for_exit 5
 grep -qx "window: swap interval 0 (--no-vsync)" "$scratch/stderr.txt" || fail "--no-vsync: swap interval not 0"
