@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     }
     platform::live::setScreenChoice({options.display, options.screen == ScreenMode::desktop});
     platform::live::setResolution(options.resolution);
+    platform::live::setVsync(options.vsync);
     platform::live::setDebugTrace(options.debug);
     GLWindow window(designWidth, designHeight, showBits, options.screen != ScreenMode::window,
                     showTitle);

@@ -21,12 +21,20 @@ TEST(ShowOptions, AcceptedLines) {
         ScreenMode screen;
         int display;
         bool debug;
+        bool vsync = true;
     };
     const Case cases[] = {
         {{}, ShowAction::play, ScreenMode::switchMode, 0, false},
         {{"--desktop"}, ShowAction::play, ScreenMode::desktop, 0, false},
         {{"--window", "--display", "2", "--debug"}, ShowAction::play, ScreenMode::window, 2, true},
         {{"--display=1", "--window", "--window"}, ShowAction::play, ScreenMode::window, 1, false},
+        {{"--no-vsync"}, ShowAction::play, ScreenMode::switchMode, 0, false, false},
+        {{"--desktop", "--no-vsync", "--debug"},
+         ShowAction::play,
+         ScreenMode::desktop,
+         0,
+         true,
+         false},
         // --help and --version answer whatever follows them.
         {{"--help", "--bogus"}, ShowAction::help, ScreenMode::switchMode, 0, false},
         {{"--debug", "--version", "stray"}, ShowAction::version, ScreenMode::switchMode, 0, true},
@@ -43,6 +51,7 @@ TEST(ShowOptions, AcceptedLines) {
         EXPECT_EQ(options.screen, c.screen);
         EXPECT_EQ(options.display, c.display);
         EXPECT_EQ(options.debug, c.debug);
+        EXPECT_EQ(options.vsync, c.vsync);
     }
 }
 
@@ -79,6 +88,7 @@ TEST(ShowOptions, RefusedLinesNameTheirFault) {
     };
     const Case cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--no-vsync=1"}, "unknown option --no-vsync=1"},
         {{"-x", "--help"}, "unknown option -x"},
         {{"show.mp4"}, "unexpected argument show.mp4 (the show takes only options)"},
         {{"--", "show.mp4"}, "unexpected argument show.mp4 (the show takes only options)"},

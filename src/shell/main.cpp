@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
                               ", 0 to " + std::to_string(displays - 1) + ")");
     }
     platform::live::setResolution(options.resolution);
+    platform::live::setVsync(options.vsync);
     platform::live::setDebugTrace(options.debug);
     GLWindow window(designWidth, designHeight, showBits, options.screen != ScreenMode::window,
                     showTitle);

@@ -22,14 +22,16 @@ const char* const showUsage =
     "  --resolution native|original|WxH\n"
     "                 the size the show draws at: native (the default) the\n"
     "                 window's own pixels, sharp at any size; original its own\n"
-    "                 1024x768 pixels, WxH a size of your own, each scaled sharp\n"
-    "                 to the window (whole pixels, blended only at their edges).\n"
-    "                 Native is the cheaper on software OpenGL too: at 1920x1080\n"
-    "                 llvmpipe on 2 cores drew its frames in 9 to 43 ms (medians\n"
-    "                 per scene), the original pixels and their copy in 16 to 45.\n"
+    "                 1024x768 pixels, WxH a size of your own, each scaled to the\n"
+    "                 window between black bars: on X11 with software OpenGL by\n"
+    "                 the CPU, on Wayland by the compositor, elsewhere sharp by\n"
+    "                 OpenGL (whole pixels, blended only at their edges).\n"
     "  --display N    plays on display N (0 is the first), in every mode.\n"
+    "  --no-vsync     shows each frame as soon as it is drawn. By default a frame\n"
+    "                 waits for the display's next refresh (one that comes late\n"
+    "                 is shown at once where the driver can).\n"
     "  --debug        writes the show's debugging lines (the size it draws at, the\n"
-    "                 smear wipe's values) to stderr.\n"
+    "                 swap interval, the smear wipe's values) to stderr.\n"
     "  --help         prints this text.\n"
     "  --version      prints the version.\n"
     "  --             ends the options; the show takes no argument after them.\n"
@@ -110,6 +112,8 @@ bool parseShowOptions(int argc, const char* const* argv, ShowOptions& options, s
             }
             options.screen = mode;
             screenGiven = true;
+        } else if (arg == "--no-vsync") {
+            options.vsync = false;
         } else if (arg == "--debug") {
             options.debug = true;
         } else if (arg == "--resolution" || arg.rfind("--resolution=", 0) == 0) {

@@ -19,6 +19,7 @@ struct ShowOptions {
     ScreenMode screen = ScreenMode::switchMode;
     platform::live::Resolution resolution; // --resolution; fixed sizes 1 to 16384
     int display = 0;                       // SDL's display index
+    bool vsync = true;                     // false: --no-vsync
     bool debug = false;
 };
 

@@ -10,7 +10,9 @@
 # dismissed from the keyboard, and a second show over it leaves it full
 # screen and seen when it ends first. Then a 1920x1080 screen with no
 # 1024x768 mode: no box, one line, the picture letterboxed at the screen's
-# size, status 0; and an 8-bit screen, where OpenGL finds no pixel format:
+# size, status 0; there the original pixels are scaled on the CPU between
+# black bars, and without framebuffer objects one line says they cannot be
+# staged; and an 8-bit screen, where OpenGL finds no pixel format:
 # its box reads "OK" on its button and Return dismisses it.
 E2E_SCREEN=1280x1024x24
 source "$(dirname "$0")/lib/common.bash"
@@ -217,6 +219,31 @@ wait_for_exit 5
 [ "$(grep -v '^CRITICAL: ' "$scratch/stderr.txt")" = "window: no 1024x768 display mode; the show covers the screen at 1920x1080" ] ||
     fail "no 1024x768 mode: not the one line saying so"
 check_letterboxed "$scratch/wide.png" 1440x1080+240+0 "no 1024x768 mode" 240x1080+0+0 240x1080+1680+0
+
+# The original pixels there: read back, scaled on the CPU and put on the
+# window between black bars, the picture the right way up.
+start_show_with_clock --resolution original --debug
+id=$(wait_for_window "Moravelle VII" 20)
+wait_for_music 18
+import -window root "$scratch/original.png"
+xdotool key --window "$id" Escape
+wait_for_exit 5
+grep -qx "window: the show draws at 1024x768, scaled on the CPU (bilinear) to the 1920x1080 window" "$scratch/stderr.txt" ||
+    fail "original pixels: not scaled on the CPU: $(grep '^window: the show draws' "$scratch/stderr.txt")"
+grep -q "^window: swap interval " "$scratch/stderr.txt" || fail "original pixels: no line on the swap interval"
+check_letterboxed "$scratch/original.png" 1440x1080+240+0 "original pixels, CPU-scaled" 240x1080+0+0 240x1080+1680+0
+
+# The original pixels asked for where OpenGL has no framebuffer objects (Mesa
+# told to hide them) to stage them on: one line, and the show draws at the
+# screen's own pixels instead.
+MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show_with_clock --resolution original
+id=$(wait_for_window "Moravelle VII" 20)
+wait_for_music 1
+xdotool key --window "$id" Escape
+wait_for_exit 5
+[ "$(grep '^window: ' "$scratch/stderr.txt" | grep -v 'display mode')" = "window: no 1024x768 stage: OpenGL has no framebuffer objects" ] ||
+    fail "no framebuffer objects: not the one line saying so"
+echo "no framebuffer objects: one line, status 0"
 
 # An 8-bit screen: no OpenGL pixel format. The box's button is the box's
 # background colour around its border; inside the border, its label shows

@@ -5,10 +5,12 @@
 # ends by itself at 62 s with status 0. On a 1920x1080 output the window is
 # full screen over the whole output and the picture is letterboxed: the
 # capture's picture scaled to 1440x1080 in the middle, black bars beside it.
-# There the compositor's close request ends the show with status 0; without
-# framebuffer objects the show says so once and plays on, stretched; the
-# compositor going away, mid-show or during the show's teardown, ends it
-# within 2 s with status 1 and one line naming the compositor.
+# There the show swaps in step with the output, and the compositor's close
+# request ends it with status 0; the original pixels, with no framebuffer
+# objects, are scaled by the compositor between black bars; --no-vsync sets
+# a swap interval of 0; the compositor going away, mid-show or during the
+# show's teardown, ends it within 2 s with status 1 and one line naming the
+# compositor.
 E2E_SCREEN=none
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/pictures.bash"
@@ -57,29 +59,42 @@ echo "1024x768: full screen, frames, ended by itself after $elapsed s with statu
 # at once the show has ended: a loaded machine takes long enough over the
 # pictures for the show to reach its end first.
 start_sway 1920x1080
-start_show_with_clock
+start_show_with_clock --debug
 wait_for_full_screen 1920x1080
 wait_for_music 2
 check_frames_come 1920x1080
 shoot_at_18_s "$runtime/wide.png"
 close_show_window 1920x1080
 wait_for_exit 5
-grep -q '^window: ' "$scratch/stderr.txt" && fail "the window backend reported a problem"
+[ "$(grep '^window: ' "$scratch/stderr.txt")" = $'window: swap interval -1 (in step with the display)\nwindow: the show draws at the window\'s own 1920x1080 pixels' ] ||
+    fail "1920x1080: the window's lines were $(grep '^window: ' "$scratch/stderr.txt")"
 check_letterboxed "$runtime/wide.png" 1440x1080+240+0 "1920x1080, letterboxed" 240x1080+0+0 240x1080+1680+0
-echo "1920x1080: full screen, frames, black bars, the close request ended it with status 0"
+echo "1920x1080: full screen, swaps in step, frames, black bars, the close request ended it with status 0"
 
-# The original 1024x768 pixels asked for where OpenGL has no framebuffer
-# objects (Mesa told to hide them) to stage them on: one line, and the show
-# draws at the output's own pixels instead.
-MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show_with_clock --resolution original
+# The original 1024x768 pixels, scaled by the compositor: the show draws its
+# picture between bars of its own in a buffer of the output's shape, with
+# no framebuffer object (Mesa told to hide them) nor copy.
+MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object start_show_with_clock --resolution original --debug
 wait_for_full_screen 1920x1080
 wait_for_music 2
 check_frames_come 1920x1080
-close_show_window "no framebuffer objects"
+shoot_at_18_s "$runtime/original.png"
+close_show_window "original pixels"
 wait_for_exit 5
-[ "$(grep '^window: ' "$scratch/stderr.txt")" = "window: no 1024x768 stage: OpenGL has no framebuffer objects" ] ||
-    fail "no framebuffer objects: not the one line saying so"
-echo "no framebuffer objects: one line, full screen, frames, status 0"
+grep -qx "window: the show draws at 1366x768 (1024x768 and bars), scaled by the compositor to the 1920x1080 window" "$scratch/stderr.txt" ||
+    fail "original pixels: not scaled by the compositor: $(grep '^window: ' "$scratch/stderr.txt")"
+# Scaled by sway's own filter; the picture's edge within a pixel of 240.
+picture_rmse_limit=0.05 check_letterboxed "$runtime/original.png" 1440x1080+240+0 \
+    "original pixels, scaled by the compositor" 240x1080+0+0 239x1080+1681+0
+
+# Unpaced frames asked for: swap interval 0, said as the window opens; the
+# show is closed during its loading screen.
+start_show_with_clock --no-vsync --debug
+wait_for_full_screen 1920x1080
+close_show_window "no vsync"
+wait_for_exit 5
+grep -qx "window: swap interval 0 (--no-vsync)" "$scratch/stderr.txt" || fail "--no-vsync: swap interval not 0"
+echo "--no-vsync: swap interval 0, status 0"
 
 # The compositor goes away mid-show.
 start_show_with_clock

@@ -1,7 +1,8 @@
 // Control of the live backend, for the show's program only: which display the
 // window goes to, full screen at the desktop's own size instead of a mode
-// switch, the size the show draws at, and whether the running debugging text
-// is written. Set before the window is opened.
+// switch, the size the show draws at, whether frames wait for the display's
+// refresh, and whether the running debugging text is written. Set before the
+// window is opened.
 #pragma once
 
 namespace platform::live {
@@ -27,10 +28,18 @@ struct Resolution {
     int height = 0;
 };
 // Where the drawable has another size than original or fixed, the frame is
-// drawn on a stage of that size and scaled sharp to fit the window (whole
-// window pixels per frame pixel, blended only where a window pixel straddles
-// two), its shape kept, between black bars.
+// scaled to fit the window, its shape kept, between black bars: drawn on a
+// stage of that size and copied scaled sharp (whole window pixels per frame
+// pixel, blended only where a window pixel straddles two) or, with software
+// OpenGL on X11, read back and scaled on the CPU; on Wayland drawn with bars
+// of its own in a buffer of the window's shape that the compositor scales.
 void setResolution(const Resolution& resolution);
+
+// On (the default), each frame is shown at the display's next refresh: swap
+// interval -1 (adaptive: a frame that comes late is shown at once, not a
+// whole refresh later) where the driver offers it, else 1. Off, frames follow
+// each other as fast as they can be drawn (swap interval 0).
+void setVsync(bool on);
 
 // The show's running debugging text (debugTrace, the smear wipe's lines) goes
 // to stderr when on (the default), nowhere when off. The one-line reports of

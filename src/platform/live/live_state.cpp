@@ -10,6 +10,10 @@ void platform::live::setResolution(const Resolution& resolution) {
     liveState().resolution = resolution;
 }
 
+void platform::live::setVsync(bool on) {
+    liveState().vsync = on;
+}
+
 void platform::live::setDebugTrace(bool on) {
     liveState().debugTrace = on;
 }

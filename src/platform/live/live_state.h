@@ -3,12 +3,16 @@
 // Backend-internal; the audio file keeps its own (it shares a thread).
 #pragma once
 
+#include "platform/live/compositor_scaler.h"
 #include "platform/live/live_control.h"
+#include "platform/live/shm_scaler.h"
 #include "platform/live/stage.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/services.h"
 
 #include <SDL.h>
+
+#include <chrono>
 
 namespace platform::live {
 
@@ -35,9 +39,23 @@ struct LiveState {
     // The stage could not be made: the show draws at the drawable's size, as
     // for a native resolution, and no stage is tried again.
     bool stageFailed = false;
+    // On Wayland, in place of the stage: the window's buffer at the staged
+    // size grown to the window's shape, scaled by the compositor, while it is
+    // started. Failed:
+    // the compositor offers no viewporter; the stage is used instead.
+    CompositorScaler compositorScaler;
+    bool compositorScalerFailed = false;
+    // On X11 with a software rasteriser, the stage is scaled on the CPU and
+    // put on the window by the scaler (no buffer swap) while it is started.
+    ShmScaler shmScaler;
+    // When vsync is on and the window's pictures are put by the scaler: the
+    // display's next refresh (the clock's epoch before the first picture).
+    std::chrono::steady_clock::time_point nextRefresh{};
     // The frame size and drawable size last reported on the debug trace.
     int reportedFrameWidth = 0, reportedFrameHeight = 0;
     int reportedDrawableWidth = 0, reportedDrawableHeight = 0;
+
+    bool vsync = true; // see setVsync
 
     TickSource tickSource = nullptr; // null: SDL's millisecond clock
 

@@ -14,8 +14,10 @@
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace platform::window {
 
@@ -226,6 +228,61 @@ bool wantsStage(const live::LiveState& state) {
     return drawable.width != staged.width || drawable.height != staged.height;
 }
 
+// Whether GL draws on the CPU (Mesa's llvmpipe or softpipe), where a GL
+// scaled copy of the stage costs more than a read-back and a CPU scale.
+bool softwareRasteriser() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
+// Puts the stage on the X window by the CPU scaler from the next frame on,
+// where the server lets it; otherwise the GL copy stays.
+void startShmScaler(live::LiveState& state, const FrameSize& staged) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(state.window.window.sdl, &info) && info.subsystem == SDL_SYSWM_X11)
+        state.shmScaler.start(info.info.x11.window, staged.width, staged.height);
+}
+
+// Whether the staged picture fits the drawable at a whole number of pixels
+// per pixel, where the stage's copy gives whole blocks of pixels and a
+// compositor would blend them.
+bool wholeNumberScale(const live::LiveState& state) {
+    const FrameSize staged = stagedSize(state);
+    const FrameSize drawable = drawableSize(state.window.window);
+    const PictureRect to = fitPicture(staged.width, staged.height, drawable.width, drawable.height);
+    return staged.width > 0 && to.width % staged.width == 0 && to.height % staged.height == 0;
+}
+
+// On Wayland: while frames are wanted at the staged size, but for whole-number
+// scales, the compositor scales the window's own buffer (no stage); once they
+// are not, the buffer is given the drawable's size again. False where the
+// compositor does not scale it: the stage does, if any.
+bool scaleByCompositor(live::LiveState& state, bool wanted) {
+    live::CompositorScaler& scaler = state.compositorScaler;
+    NativeWindow& window = state.window.window;
+    if (!wanted || wholeNumberScale(state)) {
+        const FrameSize drawable = drawableSize(window);
+        scaler.stop(drawable.width, drawable.height);
+        return false;
+    }
+    if (!scaler.started() && !state.compositorScalerFailed) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        state.compositorScalerFailed =
+            !SDL_GetWindowWMInfo(window.sdl, &info) || info.subsystem != SDL_SYSWM_WAYLAND ||
+            !scaler.start(info.info.wl.display, info.info.wl.surface, info.info.wl.egl_window);
+    }
+    if (!scaler.started())
+        return false;
+    if (state.stage.made())
+        state.stage.destroy();
+    FrameSize windowSize;
+    SDL_GetWindowSize(window.sdl, &windowSize.width, &windowSize.height);
+    scaler.fit(stagedSize(state), windowSize, drawableSize(window));
+    return true;
+}
+
 // Makes or drops the stage for the next frame, at the opening and after each
 // swap. Without one (no framebuffer objects) the show draws at the drawable's
 // size instead.
@@ -235,17 +292,25 @@ void updateStage(live::LiveState& state) {
         isWindowLost(window.sdl))
         return;
     const bool wanted = wantsStage(state);
+    if (onWayland() && scaleByCompositor(state, wanted))
+        return;
     if (!wanted && state.stage.made())
         state.stage.destroy();
     const FrameSize staged = stagedSize(state);
     if (wanted && !state.stage.made() && !state.stage.create(staged.width, staged.height))
         state.stageFailed = true;
+    if (!state.stage.made())
+        state.shmScaler.stop();
+    else if (!state.shmScaler.started() && onX11() && softwareRasteriser())
+        startShmScaler(state, staged);
 }
 
 // The next frame's size: the stage's, or else the drawable's.
 FrameSize nextFrameSize(const live::LiveState& state) {
     if (!state.window.window.sdl)
         return {};
+    if (state.compositorScaler.started())
+        return state.compositorScaler.frameSize();
     return state.stage.made() ? stagedSize(state) : drawableSize(state.window.window);
 }
 
@@ -265,7 +330,23 @@ void reportFrameSize(live::LiveState& state) {
     state.reportedDrawableWidth = drawable.width;
     state.reportedDrawableHeight = drawable.height;
     char line[160];
-    if (state.stage.made())
+    if (state.compositorScaler.started())
+        std::snprintf(line, sizeof line,
+                      "window: the show draws at %dx%d (%dx%d and bars), scaled by the compositor "
+                      "to the %dx%d window\n",
+                      frame.width, frame.height, stagedSize(state).width, stagedSize(state).height,
+                      drawable.width, drawable.height);
+    else if (state.shmScaler.started())
+        std::snprintf(
+            line, sizeof line,
+            "window: the show draws at %dx%d, scaled on the CPU (%s) to the %dx%d "
+            "window\n",
+            frame.width, frame.height,
+            live::ShmScaler::blends(frame.width, frame.height, drawable.width, drawable.height)
+                ? "bilinear"
+                : "whole pixels",
+            drawable.width, drawable.height);
+    else if (state.stage.made())
         std::snprintf(line, sizeof line,
                       "window: the show draws at %dx%d, scaled sharp to the %dx%d window\n",
                       frame.width, frame.height, drawable.width, drawable.height);
@@ -273,6 +354,23 @@ void reportFrameSize(live::LiveState& state) {
         std::snprintf(line, sizeof line,
                       "window: the show draws at the window's own %dx%d pixels\n", frame.width,
                       frame.height);
+    debugTrace(line);
+}
+
+// Sets the context's swap interval from the vsync choice; with the debug
+// trace on, says which interval holds. A driver that takes neither -1 nor 1
+// (or 0) keeps its own default, said so on the trace.
+void setSwapInterval(const live::LiveState& state) {
+    const bool set = state.vsync ? SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0
+                                 : SDL_GL_SetSwapInterval(0) == 0;
+    char line[160];
+    if (set)
+        std::snprintf(line, sizeof line, "window: swap interval %d (%s)\n",
+                      SDL_GL_GetSwapInterval(),
+                      state.vsync ? "in step with the display" : "--no-vsync");
+    else
+        std::snprintf(line, sizeof line, "window: swap interval left to the driver (%s)\n",
+                      SDL_GetError());
     debugTrace(line);
 }
 
@@ -319,6 +417,25 @@ Event takeEvent(const live::LiveState& state) {
     }
 }
 
+// Holds a picture put by the CPU scaler until the display's next refresh, as
+// the swap interval holds a swap: the display mode's refresh rate, counted
+// from the first picture. A picture that comes late is let go at once and
+// starts the count again. Where the display names no rate (Xvfb), none.
+void waitForRefresh(live::LiveState& state) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(state.window.window.sdl);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    if (state.nextRefresh > now)
+        std::this_thread::sleep_until(state.nextRefresh);
+    else
+        state.nextRefresh = now;
+    state.nextRefresh += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / mode.refresh_rate));
+}
+
 void swap(live::LiveState& state) {
     SDL_Window* sdl = state.window.window.sdl;
     if (!sdl)
@@ -326,14 +443,19 @@ void swap(live::LiveState& state) {
     // The stage is scaled to the drawable's size of the moment.
     const bool staged = state.stage.made() && SDL_GL_GetCurrentContext() == state.window.context;
     if (!isWindowLost(sdl)) {
-        if (staged) {
-            int drawableWidth = 0, drawableHeight = 0;
-            SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
-            state.stage.beginPresent(drawableWidth, drawableHeight);
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
+        if (staged && state.shmScaler.started()) {
+            state.shmScaler.present(drawableWidth, drawableHeight);
+            if (state.vsync)
+                waitForRefresh(state);
+        } else {
+            if (staged)
+                state.stage.beginPresent(drawableWidth, drawableHeight);
+            SDL_GL_SwapWindow(sdl);
+            if (staged)
+                state.stage.endPresent();
         }
-        SDL_GL_SwapWindow(sdl);
-        if (staged)
-            state.stage.endPresent();
     }
     // On Wayland every later swap would wait its full timeout on the dead connection.
     endIfCompositorLost();
@@ -370,6 +492,9 @@ void destroyShowWindow(live::LiveState& state) {
         else
             state.stage.forget();
     }
+    state.shmScaler.stop();
+    const FrameSize drawable = drawableSize(window);
+    state.compositorScaler.stop(drawable.width, drawable.height);
     if (SDL_GL_GetCurrentWindow() == window.sdl)
         SDL_GL_MakeCurrent(window.sdl, nullptr);
     live::stopFollowingScreen();
@@ -407,6 +532,7 @@ OpenResult open(const Request& request) {
     result.window = &state.window.window;
     if (!sdl::addCurrentContext(state.window, request.format, makeSdlWindow, result.failedStep))
         return result;
+    setSwapInterval(state);
     SDL_ShowWindow(state.window.window.sdl);
     SDL_RaiseWindow(state.window.window.sdl);
     SDL_SysWMinfo info;
@@ -458,6 +584,11 @@ void close() {
     live::LiveState& state = live::liveState();
     // The stage's objects go with their context.
     state.stage.forget();
+    state.shmScaler.stop();
+    if (state.window.window.sdl) {
+        const FrameSize drawable = drawableSize(state.window.window);
+        state.compositorScaler.stop(drawable.width, drawable.height);
+    }
     live::stopFollowingScreen();
     sdl::destroyWindowAndContext(state.window);
     // A compositor gone by now is told before SDL closes the connection.

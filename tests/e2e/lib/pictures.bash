@@ -15,14 +15,15 @@ make_still_18_s() {
     still="$stills/still-18000.png"
 }
 
-# Picture $1 is picture $2: a normalised RMSE under 0.03. Scaling filters
-# differ by about 0.003; the still stretched to 1920x1080 is 0.15 off. $3 names
-# the case.
+# Picture $1 is picture $2: a normalised RMSE under 0.03, or under
+# $picture_rmse_limit where set. Scaling filters differ by about 0.003, sway's
+# from ImageMagick's triangle filter by 0.041; the still 2 pixels off is 0.053
+# off, stretched to 1920x1080 0.15. $3 names the case.
 check_same_picture() {
-    local rmse
+    local rmse limit=${picture_rmse_limit:-0.03}
     # compare's status is 1 for pictures that differ at all.
     rmse=$({ compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))$/\1/')
-    awk -v e="$rmse" 'BEGIN { exit !(e < 0.03) }' || fail "$3: not the capture's picture (RMSE $rmse)"
+    awk -v e="$rmse" -v l="$limit" 'BEGIN { exit !(e < l) }' || fail "$3: not the capture's picture (RMSE $rmse)"
     echo "$3: the capture's picture (RMSE $rmse)"
 }
 
