@@ -4,8 +4,8 @@
 #include "platform/audio.h"
 
 #include "platform/capture/capture_state.h"
+#include "platform/clocked_stream.h"
 #include "platform/playback_stream.h"
-#include "platform/services.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,44 +15,17 @@ namespace platform {
 
 namespace {
 
-struct CapturedStream {
-    std::unique_ptr<PlaybackStream> stream;
-    bool playing = false;
-    // The position follows the clock from this anchor: output frame
-    // anchorFrame was playing at tick anchorTick.
-    std::uint32_t anchorTick = 0;
-    std::uint64_t anchorFrame = 0;
-    std::uint64_t renderedFrames = 0; // output frames rendered so far (position)
-};
-
 // Only the show's thread calls in: no lock.
-std::vector<CapturedStream>& capturedStreams() {
-    static std::vector<CapturedStream> streams; // handle = index + 1
+std::vector<ClockedStream>& capturedStreams() {
+    static std::vector<ClockedStream> streams; // handle = index + 1
     return streams;
 }
 
-CapturedStream* findStream(AudioStreamHandle handle) {
+ClockedStream* findStream(AudioStreamHandle handle) {
     auto& streams = capturedStreams();
     if (handle == 0 || handle > streams.size())
         return nullptr;
     return &streams[handle - 1];
-}
-
-// Renders the stream up to the frame that the clock says is playing now, so
-// that its ring of played samples ends there. Before play nothing moves.
-void catchUp(CapturedStream& s) {
-    if (!s.playing)
-        return;
-    const std::uint32_t elapsedMs = tickCount() - s.anchorTick;
-    const std::uint64_t now = s.anchorFrame + std::uint64_t{elapsedMs} * audioOutputRate / 1000;
-    constexpr int chunkFrames = 4096;
-    static std::int16_t scratch[2 * chunkFrames];
-    while (s.renderedFrames < now) {
-        const int frames =
-            static_cast<int>(std::min<std::uint64_t>(chunkFrames, now - s.renderedFrames));
-        s.stream->render(scratch, frames);
-        s.renderedFrames += static_cast<std::uint64_t>(frames);
-    }
 }
 
 } // namespace
@@ -69,46 +42,41 @@ AudioStreamHandle openAudioStream(const char* path) {
     if (!stream)
         return 0;
     auto& streams = capturedStreams();
-    streams.push_back(CapturedStream{std::move(stream)});
+    streams.push_back(ClockedStream{std::move(stream)});
     return static_cast<AudioStreamHandle>(streams.size());
 }
 
 bool playAudioStream(AudioStreamHandle handle) {
-    CapturedStream* s = findStream(handle);
+    ClockedStream* s = findStream(handle);
     if (!s)
         return false;
     capture::startMusicClock();
     if (!s->playing) {
         s->stream->play();
         s->playing = true;
-        s->anchorTick = tickCount();
-        s->anchorFrame = s->renderedFrames;
+        s->anchorNow();
     }
     return true;
 }
 
 bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition) {
-    CapturedStream* s = findStream(handle);
+    ClockedStream* s = findStream(handle);
     if (!s)
         return false;
-    catchUp(*s);
+    s->catchUp();
     const std::uint64_t frame = bytePosition / audioBytesPerFrame;
     if (!s->stream->seek(frame))
         return false;
-    s->anchorTick = tickCount();
-    s->anchorFrame = frame;
     s->renderedFrames = frame;
+    s->anchorNow();
     return true;
 }
 
 bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
-    CapturedStream* s = findStream(handle);
+    ClockedStream* s = findStream(handle);
     if (!s)
         return false;
-    catchUp(*s);
-    float samples[spectrumFrames];
-    s->stream->playedSamples(samples);
-    computeSpectrum(samples, magnitudes);
+    s->spectrumNow(magnitudes);
     return true;
 }
 

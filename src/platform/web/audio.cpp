@@ -6,9 +6,9 @@
 // no sound: the position follows the virtual clock, as in a capture.
 #include "platform/audio.h"
 
+#include "platform/clocked_stream.h"
 #include "platform/playback_stream.h"
 #include "platform/report_error.h"
-#include "platform/services.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_state.h"
 
@@ -21,15 +21,8 @@ namespace platform {
 
 namespace {
 
-struct WebStream {
-    std::unique_ptr<PlaybackStream> stream;
+struct WebStream : ClockedStream {
     std::string path;
-    bool playing = false;
-    // The position follows the clock from this anchor: output frame
-    // anchorFrame was heard at tick anchorTick.
-    std::uint32_t anchorTick = 0;
-    std::uint64_t anchorFrame = 0;
-    std::uint64_t renderedFrames = 0;
 };
 
 struct AudioState {
@@ -49,23 +42,6 @@ WebStream* findStream(AudioStreamHandle handle) {
     if (handle == 0 || handle > streams.size())
         return nullptr;
     return &streams[handle - 1];
-}
-
-// Renders the stream up to the frame heard now, so that its ring of played
-// samples ends there. Before play nothing moves.
-void catchUp(WebStream& s) {
-    if (!s.playing)
-        return;
-    const std::uint32_t elapsedMs = tickCount() - s.anchorTick;
-    const std::uint64_t now = s.anchorFrame + std::uint64_t{elapsedMs} * audioOutputRate / 1000;
-    constexpr int chunkFrames = 4096;
-    static std::int16_t scratch[2 * chunkFrames];
-    while (s.renderedFrames < now) {
-        const int frames =
-            static_cast<int>(std::min<std::uint64_t>(chunkFrames, now - s.renderedFrames));
-        s.stream->render(scratch, frames);
-        s.renderedFrames += static_cast<std::uint64_t>(frames);
-    }
 }
 
 // The whole music of `s`, decoded once from its file's start.
@@ -93,8 +69,7 @@ const std::vector<std::int16_t>& pageMusicOf(AudioStreamHandle handle, const Web
 // Starts the page's sound at the stream's position and the audio clock with it.
 void startPageMusic(AudioStreamHandle handle, WebStream& s) {
     web::WebState& web = web::webState();
-    s.anchorTick = tickCount();
-    s.anchorFrame = s.renderedFrames;
+    s.anchorNow();
     if (!audioState().outputOpen)
         return;
     const std::vector<std::int16_t>& music = pageMusicOf(handle, s);
@@ -131,7 +106,7 @@ AudioStreamHandle openAudioStream(const char* path) {
     if (!stream)
         return 0;
     auto& streams = audioState().streams;
-    streams.push_back(WebStream{std::move(stream), path});
+    streams.push_back(WebStream{{std::move(stream)}, path});
     return static_cast<AudioStreamHandle>(streams.size());
 }
 
@@ -145,8 +120,7 @@ bool playAudioStream(AudioStreamHandle handle) {
         s->stream->play();
         s->playing = true;
         if (web::stillMode()) {
-            s->anchorTick = tickCount();
-            s->anchorFrame = s->renderedFrames;
+            s->anchorNow();
         } else {
             startPageMusic(handle, *s);
         }
@@ -158,7 +132,7 @@ bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition
     WebStream* s = findStream(handle);
     if (!s)
         return false;
-    catchUp(*s);
+    s->catchUp();
     const std::uint64_t frame = bytePosition / audioBytesPerFrame;
     if (!s->stream->seek(frame))
         return false;
@@ -166,8 +140,7 @@ bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition
     if (s->playing && !web::stillMode()) {
         startPageMusic(handle, *s);
     } else {
-        s->anchorTick = tickCount();
-        s->anchorFrame = frame;
+        s->anchorNow();
     }
     return true;
 }
@@ -176,10 +149,7 @@ bool getAudioStreamSpectrum(AudioStreamHandle handle, float* magnitudes) {
     WebStream* s = findStream(handle);
     if (!s)
         return false;
-    catchUp(*s);
-    float samples[spectrumFrames];
-    s->stream->playedSamples(samples);
-    computeSpectrum(samples, magnitudes);
+    s->spectrumNow(magnitudes);
     return true;
 }
 
