@@ -41,11 +41,7 @@ class ModelSceneFixture : public ShowGlTest {
         applyShowGlState(true);
         glPushMatrix();
         sceneTarget.beginCapture();
-        applyModelSceneView(time);
-        enableSphereMap();
-        envTexture.enable();
-        model.draw();
-        disableSphereMap();
+        drawSceneModel(time, model, envTexture);
         glPopMatrix();
         return readPixelsRgb(0, 0, 800, 600);
     }

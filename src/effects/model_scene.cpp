@@ -25,6 +25,14 @@ void disableSphereMap() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
+void drawSceneModel(int time, Model& model, const GLWrapper::Texture& envTexture) {
+    applyModelSceneView(time);
+    enableSphereMap();
+    envTexture.enable();
+    model.draw();
+    disableSphereMap();
+}
+
 void applyModelSceneView(int time) {
     using namespace modelSceneCamera;
     glMatrixMode(GL_PROJECTION);
@@ -138,11 +146,7 @@ void drawModelScene(int time, Model& model, const GLWrapper::Texture& envTexture
     glPushMatrix();
     sceneTarget.beginCapture();
 
-    applyModelSceneView(time);
-    enableSphereMap();
-    envTexture.enable();
-    model.draw();
-    disableSphereMap();
+    drawSceneModel(time, model, envTexture);
     stepDone("model drawn");
 
     const bool inFramebuffers = RenderTarget::usesFramebuffers();

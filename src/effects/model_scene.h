@@ -39,3 +39,8 @@ void applyModelSceneView(int time);
 // Texture coordinates s and t from sphere-map generation, on and off.
 void enableSphereMap();
 void disableSphereMap();
+
+// The model as the scene draws it at time (ms): in the scene's view
+// (applyModelSceneView), sphere-mapped with envTexture. Leaves envTexture
+// enabled and sphere mapping off.
+void drawSceneModel(int time, Model& model, const GLWrapper::Texture& envTexture);

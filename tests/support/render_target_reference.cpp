@@ -19,11 +19,7 @@ void drawWholeGlowBlend(Model& model, const GLWrapper::Texture& envTexture,
                         RenderTarget& sceneTarget, RenderTarget& glowTarget, int time) {
     glPushMatrix();
     sceneTarget.beginCapture();
-    applyModelSceneView(time);
-    enableSphereMap();
-    envTexture.enable();
-    model.draw();
-    disableSphereMap();
+    drawSceneModel(time, model, envTexture);
     sceneTarget.endCapture();
     sceneTarget.copyTo(glowTarget);
     glowTarget.blur(3, 1, 1.0f, 1.2f);

@@ -151,12 +151,8 @@ TEST_F(ShowLoaders, ModelFillsTheClosingSceneWithoutLeavingIt) {
     glViewport(0, 0, 800, 600);
     for (int time : {20001, 22500, 25000, 27000}) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        applyModelSceneView(time);
-        enableSphereMap();
-        envmap.enable();
-        model.draw();
+        drawSceneModel(time, model, envmap);
         envmap.disable();
-        disableSphereMap();
         int minX = 0, maxX = 0, minY = 600, maxY = -1, lit = 0;
         std::vector<int> rows = litPerRow(800, 600, &minX, &maxX);
         for (int y = 0; y < 600; ++y)
