@@ -171,6 +171,24 @@ void endIfCompositorLostBeforeClosing() {
     session.waylandDisplay = nullptr;
 }
 
+void checkWindowAfterSwap(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display* display = info.info.x11.display;
+    const unsigned long xid = info.info.x11.window;
+    XSync(display, False);
+    // SDL selects StructureNotifyMask on its windows and makes no use of a
+    // DestroyNotify: taking it from the queue leaves SDL nothing to miss.
+    XEvent destroyed;
+    if (!XCheckTypedWindowEvent(display, xid, DestroyNotify, &destroyed))
+        return;
+    for (WatchedWindow& entry : session.watchedWindows)
+        if (entry.xid != 0 && entry.xid == xid)
+            entry.lost = true;
+}
+
 bool isWindowLost(SDL_Window* window) {
     const Uint32 id = SDL_GetWindowID(window);
     for (const WatchedWindow& entry : session.watchedWindows)

@@ -41,7 +41,14 @@ void endIfCompositorLost();
 // which SDL is about to close.
 void endIfCompositorLostBeforeClosing();
 
-// True once an X error showed the watched window to be gone. Nothing may be
+// After a swap and before the next frame draws (X11): a round trip to the X
+// server brings in its errors and events, and a DestroyNotify of the watched
+// window marks it lost. Without it a window destroyed while the show waits
+// for the display's refresh shows only through the next frame's first error,
+// which can be the failed geometry query that sizes that frame.
+void checkWindowAfterSwap(SDL_Window* window);
+
+// True once an X error or its DestroyNotify showed the watched window to be gone. Nothing may be
 // drawn to it from then on: Mesa's software rasteriser sizes the next frame
 // from a geometry query that failed, with whatever its output held.
 bool isWindowLost(SDL_Window* window);

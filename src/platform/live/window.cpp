@@ -456,6 +456,7 @@ void swap(live::LiveState& state) {
             if (staged)
                 state.stage.endPresent();
         }
+        checkWindowAfterSwap(sdl);
     }
     // On Wayland every later swap would wait its full timeout on the dead connection.
     endIfCompositorLost();
