@@ -16,6 +16,10 @@ source "$(dirname "$0")/lib/scene_stills.bash"
 # a fifth of the time of 5 frames a second.
 fps=1
 jobs=2
+# A quarter of the pixels: what is compared is each case against the clean
+# run at the same size, and the frames' drawing and the stills' PNG
+# compression took most of the test's time at 1024x768.
+frame_size=512x384
 stills=("${scene_stills[@]}")
 # The stills whose scenes read each file (the font is read by the loading
 # screen only; the music feeds the spectrum bars).
@@ -121,7 +125,7 @@ run_case() { # FILES CASE
     done
     # --data: a directory short of a file is read as it is, not passed over
     # for the installed data.
-    (cd "$dir" && exec "$capture" --data . --fps $fps --stills stills "${stills[@]}") 2>"$dir/stderr.txt" || status=$?
+    (cd "$dir" && exec "$capture" --data . --size $frame_size --fps $fps --stills stills "${stills[@]}") 2>"$dir/stderr.txt" || status=$?
     [ "$status" -eq 0 ] || problems+=("exit status $status")
     # Everything but the progress lines is a message.
     messages_in "$dir/stderr.txt" >"$dir/messages.txt"
@@ -155,7 +159,7 @@ for file in "${!readBy[@]}"; do
 done
 all_cases+=("${more_cases[@]}")
 
-run_capture --fps $fps --stills clean "${stills[@]}"
+run_capture --size $frame_size --fps $fps --stills clean "${stills[@]}"
 running=0
 for one in "${all_cases[@]}"; do
     run_case "${one%:*}" "${one##*:}" &
@@ -186,7 +190,7 @@ video_case() { # NAME CASE OUTPUT [OPTION...]: the capture of a damaged vorn.ogg
     cp "$scratch"/*.jpg "$scratch"/*.glf "$scratch"/*.ebr "$scratch"/*.ogg "$scratch/video-$1/"
     cd "$scratch/video-$1"
     damage vorn.ogg "$2" || fail "could not make vorn.ogg $2"
-    "$capture" --data . --fps 1 "${@:4}" "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
+    "$capture" --data . --size $frame_size --fps 1 "${@:4}" "$3" 2>stderr.txt || fail "capture of $1 failed: $(tail -3 stderr.txt)"
 }
 seconds() { # DURATION SECONDS: succeeds when DURATION is SECONDS within 0.1 s
     awk -v d="$1" -v s="$2" 'BEGIN { exit !(d > s - 0.1 && d < s + 0.1) }'
@@ -236,7 +240,7 @@ for c in channels-1-44100 channels-8-44100 channels-6-48000; do
     echo "$c vorn.ogg: the video's sound is $format (rate, channels)"
     [ "$format" = "44100,2" ] || fail "the video of a $c vorn.ogg has its sound as $format"
 done
-"$capture" --data . --fps 2 --from 1000 --to 3000 --frames frames 2>/dev/null ||
+"$capture" --data . --size $frame_size --fps 2 --from 1000 --to 3000 --frames frames 2>/dev/null ||
     fail "--frames of a 5.1 vorn.ogg failed"
 cmp -s <(sound_of show.mkv) <(ffmpeg -nostdin -v error -i frames/audio.wav -f s16le -) ||
     fail "the video of a 5.1 vorn.ogg holds other sound than --frames' audio.wav"

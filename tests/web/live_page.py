@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The real page in headless Chromium, played in real time on a local server:
 the loading screen, the prompt, full screen (its button, a double click),
-the click that starts the sound (the
-AudioContext running, its clock and the show's advancing with the wall
-clock), Escape ending the show, "Play again", the end at 62 s; then a
-missing picture (kelvo.jpg not served): the page says so and the show draws
-its documented fallback, a white screen from 15.3 to 25 s; and a browser
-with no WebGL, which the page names in words. Prints the load
-time to the first frame and the frame times of the second play.
+the click that starts the sound (the AudioContext running, its clock and the
+show's advancing with the wall clock), Escape ending the show, "Play again",
+the end at 62 s; then a missing picture (kelvo.jpg not served): the page says
+so and the show draws its documented fallback, a white screen from 15.3 to
+25 s (seen at 15.5 s on a small page); and a browser with no WebGL, which the
+page names in words. Prints the load time to the first frame and the frame
+times of the second play.
 
 Usage: live_page.py SITE [OUT]: the built page's folder; OUT keeps the
 screenshots (loading, prompt, three scenes, the end).
@@ -22,12 +22,19 @@ import time
 from chromium import Failure, Page
 
 
+# The page's size: its frames are drawn by SwiftShader on the CPU at the
+# canvas's pixels, in real time for a whole show, and at 1024x768 they took
+# about 60 % more CPU time (169 against 105 s on two cores). The stills test
+# checks the frames at 1024x768.
+WIDTH, HEIGHT = 512, 384
+
+
 def check(condition, what):
     if not condition:
         raise Failure(what)
 
 
-def mean_brightness(png, region="1024x768+0+0"):
+def mean_brightness(png, region=f"{WIDTH}x{HEIGHT}+0+0"):
     done = subprocess.run(["convert", png, "-crop", region, "+repage", "-colorspace", "gray",
                            "-format", "%[fx:mean]", "info:"],
                           capture_output=True, text=True, check=True)
@@ -45,7 +52,7 @@ def start_show(page, out, name):
     check("Click or press a key" in page.evaluate("document.getElementById('notice').innerText"),
           "the prompt does not ask for a click or key")
     page.screenshot(os.path.join(out, f"{name}-prompt.png"))
-    page.click(512, 384)
+    page.click(WIDTH // 2, HEIGHT // 2)
     page.wait_for("moravelle7.phase == 'playing'", 10, "the show to start after the click")
     return time.monotonic()
 
@@ -105,7 +112,8 @@ def played_show(page, out):
 
 
 def missing_picture(site, out):
-    """A copy of the site without kelvo.jpg, in the still mode at 20 s."""
+    """A copy of the site without kelvo.jpg, in the still mode at 15.5 s, early in
+    the picture's scene: the still mode draws every frame before it."""
     with tempfile.TemporaryDirectory(prefix="moravelle7-site-") as copy:
         for name in os.listdir(site):
             if name != "data":
@@ -114,21 +122,21 @@ def missing_picture(site, out):
         for name in os.listdir(os.path.join(site, "data")):
             if name != "kelvo.jpg":
                 os.symlink(os.path.join(site, "data", name), os.path.join(copy, "data", name))
-        with Page(copy) as page:
-            page.open("index.html?at=20000")
-            page.wait_for("document.title == 'ready 20000'", 120, "the still at 20 s")
-            still = os.path.join(out, "missing-kelvo-20000.png")
+        with Page(copy, 320, 240) as page:
+            page.open("index.html?at=15500")
+            page.wait_for("document.title == 'ready 15500'", 120, "the still at 15.5 s")
+            still = os.path.join(out, "missing-kelvo-15500.png")
             page.screenshot(still)
             messages = page.evaluate("document.getElementById('messages').innerText")
     check("data/kelvo.jpg did not load (HTTP 404)" in messages,
           "the page does not say that kelvo.jpg did not load: " + messages)
-    # Above the page's line that names the file.
-    check(mean_brightness(still, "1024x700+0+0") > 0.99,
+    # Above the page's lines that name the file.
+    check(mean_brightness(still, "320x160+0+0") > 0.99,
           "the missing kelvo.jpg does not give a white screen")
 
 
 def no_webgl(site):
-    with Page(site, flags=["--disable-webgl"]) as page:
+    with Page(site, WIDTH, HEIGHT, flags=["--disable-webgl"]) as page:
         page.open("index.html")
         page.wait_for("moravelle7.phase == 'failed'", 30, "the page to give up without WebGL")
         said = page.evaluate("document.getElementById('notice').innerText")
@@ -142,7 +150,7 @@ def main():
     site = os.path.abspath(sys.argv[1])
     out = sys.argv[2] if len(sys.argv) == 3 else tempfile.mkdtemp(prefix="moravelle7-page-")
     os.makedirs(out, exist_ok=True)
-    with Page(site) as page:
+    with Page(site, WIDTH, HEIGHT) as page:
         load_ms, ended, work, intervals = played_show(page, out)
     missing_picture(site, out)
     no_webgl(site)

@@ -23,7 +23,10 @@ for package in libogg libvorbis libjpeg-turbo kissfft libsdl2; do
     }
 done
 
-emcmake cmake -S "$root" -B "$out/show" -DCMAKE_BUILD_TYPE=Release \
+# A unity build (each library's sources compiled a batch at a time): emcc
+# spends about 0.4 s of CPU time on each call before the compiler starts, and
+# the whole build took 111 s of CPU time one file at a time, 62 s so.
+emcmake cmake -S "$root" -B "$out/show" -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
     -DMORAVELLE7_WEB_SOURCES="$sources" >/dev/null
 cmake --build "$out/show" -j"$(nproc)"
 rm -rf "$out/site"

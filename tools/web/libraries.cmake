@@ -76,6 +76,9 @@ list(TRANSFORM jpeg_sources APPEND .c)
 add_library(web_turbojpeg STATIC ${jpeg_sources})
 target_include_directories(web_turbojpeg SYSTEM PUBLIC ${jpeg} ${generated})
 target_compile_definitions(web_turbojpeg PRIVATE BMP_SUPPORTED PPM_SUPPORTED)
+# Its files reuse static names and include headers without guards: one at a
+# time, also in a unity build.
+set_target_properties(web_turbojpeg PROPERTIES UNITY_BUILD OFF)
 
 # SDL2's audio converter on SDL's own emscripten configuration, without threads.
 file(GLOB sdl_stdlib ${sdl}/src/stdlib/*.c)
