@@ -48,9 +48,10 @@ void endIfCompositorLostBeforeClosing();
 // which can be the failed geometry query that sizes that frame.
 void checkWindowAfterSwap(SDL_Window* window);
 
-// True once an X error or its DestroyNotify showed the watched window to be gone. Nothing may be
-// drawn to it from then on: Mesa's software rasteriser sizes the next frame
-// from a geometry query that failed, with whatever its output held.
+// True once an X error or its DestroyNotify showed the watched window to be
+// gone. Nothing may be drawn to it from then on: Mesa's software rasteriser
+// sizes the next frame from a geometry query that failed, with whatever its
+// output held.
 bool isWindowLost(SDL_Window* window);
 
 // The SDL id of a watched window found lost, once per window; 0 when none.
