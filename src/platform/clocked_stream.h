@@ -24,6 +24,10 @@ struct ClockedStream {
     // Renders the stream up to the frame the clock says is heard now, so that
     // its ring of played samples ends there. Before play nothing moves.
     void catchUp();
+    // Renders up to now, then moves the stream to output frame `frame`; false
+    // (the position unchanged) if the stream cannot seek there. The caller
+    // anchors the clock anew.
+    bool seekTo(std::uint64_t frame);
     // The spectrum (spectrumBins magnitudes) of the frames heard now.
     void spectrumNow(float* magnitudes);
 };

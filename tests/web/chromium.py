@@ -24,6 +24,15 @@ class Failure(Exception):
     pass
 
 
+def run_test(main):
+    """Runs a test's main(): a Failure is printed as "FAIL: ..." and exits 1."""
+    try:
+        main()
+    except Failure as error:
+        print(f"FAIL: {error}")
+        sys.exit(1)
+
+
 class Page:
     def __init__(self, site, width=1024, height=768, flags=()):
         self.site, self.width, self.height, self.flags = site, width, height, list(flags)

@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from chromium import Failure, Page
+from chromium import Failure, Page, run_test
 
 
 # The page's size: its frames are drawn by SwiftShader on the CPU at the
@@ -166,8 +166,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as error:
-        print(f"FAIL: {error}")
-        sys.exit(1)
+    run_test(main)

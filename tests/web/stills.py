@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-from chromium import Failure, Page
+from chromium import Failure, Page, run_test
 
 # One time inside each scene window of the schedule, all on the 60 fps grid.
 SCENES = [
@@ -76,8 +76,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as error:
-        print(f"FAIL: {error}")
-        sys.exit(1)
+    run_test(main)

@@ -14,6 +14,14 @@ void ClockedStream::anchorNow() {
     anchorFrame = renderedFrames;
 }
 
+bool ClockedStream::seekTo(std::uint64_t frame) {
+    catchUp();
+    if (!stream->seek(frame))
+        return false;
+    renderedFrames = frame;
+    return true;
+}
+
 void ClockedStream::catchUp() {
     if (!playing)
         return;

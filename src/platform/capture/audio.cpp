@@ -63,11 +63,8 @@ bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition
     ClockedStream* s = findStream(handle);
     if (!s)
         return false;
-    s->catchUp();
-    const std::uint64_t frame = bytePosition / audioBytesPerFrame;
-    if (!s->stream->seek(frame))
+    if (!s->seekTo(bytePosition / audioBytesPerFrame))
         return false;
-    s->renderedFrames = frame;
     s->anchorNow();
     return true;
 }

@@ -132,11 +132,8 @@ bool setAudioStreamPosition(AudioStreamHandle handle, std::uint64_t bytePosition
     WebStream* s = findStream(handle);
     if (!s)
         return false;
-    s->catchUp();
-    const std::uint64_t frame = bytePosition / audioBytesPerFrame;
-    if (!s->stream->seek(frame))
+    if (!s->seekTo(bytePosition / audioBytesPerFrame))
         return false;
-    s->renderedFrames = frame;
     if (s->playing && !web::stillMode()) {
         startPageMusic(handle, *s);
     } else {
