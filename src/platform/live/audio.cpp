@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -131,6 +132,16 @@ void reportNoOutput() {
         reportSdlError("audio", nullptr);
 }
 
+// Closes the device and SDL's sound driver, ending their threads. SDL's
+// drivers watch for devices on a thread of the lowest priority; left to the
+// process's exit, that thread is often its last one and frees the whole
+// process's memory at that priority: on a busy machine the show took 2 to
+// 100 s to end after Escape. Called once no device opens, or at the exit
+// (the show never stops its music, and the window has closed by then).
+void quitSdlAudio() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 } // namespace
 
 bool openAudioOutput() {
@@ -154,8 +165,10 @@ bool openAudioOutput() {
     state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (state.device == 0) {
         reportNoOutput();
+        quitSdlAudio(); // its device watching would go on for nothing
         return false;
     }
+    std::atexit(quitSdlAudio);
     // Runs from now on (at once, so that SDL hands the device as little
     // silence as it can before the first buffer waits for the music).
     SDL_PauseAudioDevice(state.device, 0);
