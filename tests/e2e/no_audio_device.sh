@@ -2,7 +2,8 @@
 # in silence on its clock: when SDL is sent to a driver that does not exist, and
 # when SDL looks for a device itself, as on a desktop, and finds no sound server
 # (an empty runtime directory) and no sound card; then the box's line and one
-# line saying so are all of stderr (none of ALSA's own lines). With no window
+# line saying so are all of stderr (none of ALSA's own lines), and SDL no
+# longer watches for sound cards. With no window
 # manager the box has the keyboard focus: Return and Escape pressed on the
 # keyboard dismiss it, and Escape then reaches the show.
 source "$(dirname "$0")/lib/common.bash"
@@ -27,6 +28,11 @@ for case in "no such driver" "no sound server"; do
         [ "$(wc -l <"$scratch/stderr.txt")" -eq 2 ] &&
             grep -q '^audio: no sound server or sound device was found (.*)$' "$scratch/stderr.txt" ||
             fail "$case: not the box's line and one saying that none was found"
+        # SDL's ALSA driver watches for sound cards on a thread of the lowest
+        # priority; left running, it made the show's exit take seconds on a
+        # busy machine.
+        ! grep -qx SDLHotplugALSA /proc/"$show_pid"/task/*/comm ||
+            fail "$case: SDL still watches for sound cards"
     fi
     xdotool key Escape
     wait_for_exit 3
