@@ -3,9 +3,9 @@
 # when SDL looks for a device itself, as on a desktop, and finds no sound server
 # (an empty runtime directory) and no sound card; then the box's line and one
 # line saying so are all of stderr (none of ALSA's own lines), and SDL no
-# longer watches for sound cards. With no window
-# manager the box has the keyboard focus: Return and Escape pressed on the
-# keyboard dismiss it, and Escape then reaches the show.
+# longer watches for sound cards. With no window manager the box has the
+# keyboard focus: Return and Escape pressed on the keyboard dismiss it, and
+# Escape then reaches the show.
 source "$(dirname "$0")/lib/common.bash"
 
 unset SDL_AUDIODRIVER PULSE_SERVER PIPEWIRE_REMOTE
